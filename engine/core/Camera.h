@@ -1,0 +1,39 @@
+#pragma once
+// Camera: a perspective view of the scene. Pure math, so game code and tests
+// use it headless; the renderer draws what it describes. Screen points are in
+// pixels from the bottom-left corner, with z the distance along the view.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+template <class T>
+class Fields;
+
+class Camera : public Behaviour {
+public:
+    float fieldOfView = 60.0f;  ///< vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    Color backgroundColor{0.45f, 0.55f, 0.7f, 1.0f};
+    int depth = 0;
+
+    static void Describe(Fields<Camera>& f);
+
+    float pixelWidth() const;
+    float pixelHeight() const;
+    float aspect() const { return pixelWidth() / pixelHeight(); }
+
+    Mat4 viewMatrix() const;
+    Mat4 projectionMatrix() const;
+    Vec3 WorldToScreenPoint(const Vec3& world) const;
+    Vec3 WorldToViewportPoint(const Vec3& world) const;
+    /// The ray from the camera through a screen pixel.
+    Ray ScreenPointToRay(const Vec3& screen) const;
+    Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+    /// Whether any part of a world-space box lies inside the view frustum.
+    bool Sees(const Bounds& worldBounds) const;
+};
+
+}  // namespace engine

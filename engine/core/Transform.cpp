@@ -1,0 +1,222 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+Transform::Transform(const Transform& o)
+    : Component(o),
+      localPosition_(o.localPosition_),
+      localRotation_(o.localRotation_),
+      localScale_(o.localScale_) {}
+
+Transform::~Transform() {
+    // Children are owned by the scene, not by us: detach the links both ways
+    // so neither side points at freed memory.
+    for (Transform* c : children_) c->parent_ = nullptr;
+    DetachFromParent();
+}
+
+void Transform::MarkDirty() {
+    // A dirty node's subtree is already dirty (computing a node cleans only it
+    // and its ancestors), so the walk can stop there.
+    if (dirty_ && hasChanged) return;
+    dirty_ = true;
+    hasChanged = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!dirty_) return;
+    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1), localScale_);
+    if (parent_) {
+        world_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = math::Normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = math::Normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return world_;
+}
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Quat Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+Vec3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+void Transform::SetRotation(const Quat& q) {
+    SetLocalRotation(parent_ ? math::Inverse(parent_->rotation()) * q : q);
+}
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::SetForward(const Vec3& v) { SetRotation(math::LookRotation(v, math::kUp)); }
+void Transform::SetUp(const Vec3& v) { SetRotation(math::FromToRotation(up(), v) * rotation()); }
+void Transform::SetRight(const Vec3& v) {
+    SetRotation(math::FromToRotation(right(), v) * rotation());
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
+}
+Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::TransformVector(const Vec3& v) const {
+    return Vec3(localToWorldMatrix() * Vec4(v, 0.0f));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
+}
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
+    return math::Inverse(rotation()) * d;
+}
+Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+    return Vec3(worldToLocalMatrix() * Vec4(v, 0.0f));
+}
+
+void Transform::Translate(const Vec3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees, Space space) {
+    Quat r = math::AngleAxis(degrees, axis);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
+}
+
+void Transform::Rotate(const Vec3& eulerDegrees, Space space) {
+    Quat r = math::Euler(eulerDegrees);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    Quat r = math::AngleAxis(degrees, axis);
+    SetPosition(point + r * (position() - point));
+    SetRotation(r * rotation());
+}
+
+void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
+    Vec3 d = worldPoint - position();
+    if (glm::dot(d, d) < 1e-12f) return;
+    SetRotation(math::LookRotation(d, worldUp));
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    // Refuse cycles: a transform cannot move under its own descendant.
+    if (parent && parent->IsChildOf(*this)) return;
+    Vec3 p = position();
+    Quat q = rotation();
+    Vec3 s = lossyScale();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent) parent->children_.push_back(this);
+    if (keepWorld) {
+        Vec3 ps = parent ? parent->lossyScale() : Vec3(1);
+        auto safeDiv = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
+        localScale_ = Vec3(safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z));
+        localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+        localRotation_ = parent ? math::Normalize(math::Inverse(parent->rotation()) * q) : q;
+    }
+    MarkDirty();
+    sceneObject().HierarchyChanged();
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return sceneObject().RootIndex();
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty() && at) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_) {
+            if (c->sceneObject().name() == name) {
+                next = c;
+                break;
+            }
+        }
+        at = next;
+    }
+    return const_cast<Transform*>(at == this ? nullptr : at);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+    for (Transform* c : children_) {
+        if (c->sceneObject().name() == name) return c;
+        if (Transform* t = c->FindDeep(name)) return t;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &other) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+// Transform: position, rotation and scale of a scene object, and its place in
+// the hierarchy. World values are derived lazily: a change marks the subtree
+// dirty and the world pose is recomputed on the next read.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& o);
+    ~Transform() override;
+
+    // ---- local pose
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& q);
+    void SetLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+
+    // ---- world pose
+    Vec3 position() const;
+    Quat rotation() const;
+    /// World scale ignoring shear (product of the local scales up the chain).
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& q);
+    void SetPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return math::ToEuler(rotation()); }
+    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+    /// Turns the transform so its forward is `v` (look rotation with world up).
+    void SetForward(const Vec3& v);
+    /// Turns the transform by the smallest rotation that makes its up `v`.
+    void SetUp(const Vec3& v);
+    void SetRight(const Vec3& v);
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const;  ///< rotation only
+    Vec3 TransformVector(const Vec3& v) const;     ///< rotation and scale
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformDirection(const Vec3& d) const;
+    Vec3 InverseTransformVector(const Vec3& v) const;
+
+    void Translate(const Vec3& delta, Space space = Space::Self);
+    void Rotate(const Vec3& axis, float degrees, Space space = Space::Self);
+    /// Rotates by Euler angles (z, then x, then y).
+    void Rotate(const Vec3& eulerDegrees, Space space = Space::Self);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& worldPoint, const Vec3& worldUp = math::kUp);
+    void LookAt(const Transform& target, const Vec3& worldUp = math::kUp) {
+        LookAt(target.position(), worldUp);
+    }
+
+    // ---- hierarchy
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    /// Moves under `parent` (null: to the scene root). With keepWorld the world
+    /// pose stays; without it the local values stay.
+    void SetParent(Transform* parent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform& GetChild(int index) const { return *children_[index]; }
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    /// Descendant by name, or by a path of names ("Arm/Hand"). Null if absent.
+    Transform* Find(std::string_view path) const;
+    /// Depth-first search of all descendants by name.
+    Transform* FindDeep(std::string_view name) const;
+    bool IsChildOf(const Transform& other) const;  ///< true for itself too
+
+    /// Set whenever the world pose changes (here or above); clear it to notice
+    /// the next change. The physics sync uses it to move bodies.
+    bool hasChanged = true;
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class World;
+    void MarkDirty();
+    void UpdateWorld() const;
+    void DetachFromParent();
+
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+
+    mutable bool dirty_ = true;
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable Vec3 worldScale_{1};
+};
+
+}  // namespace engine

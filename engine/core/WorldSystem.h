@@ -1,0 +1,70 @@
+#pragma once
+// World systems: the engine services a World runs alongside the scene
+// (physics, animation, navigation, input, UI, audio, rendering). Each area
+// registers its system once with REGISTER_WORLD_SYSTEM; every World makes one
+// of each and calls them at fixed points of the frame (see World.h).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class World;
+
+class WorldSystem {
+public:
+    explicit WorldSystem(World& world) : world_(world) {}
+    virtual ~WorldSystem() = default;
+    World& world() const { return world_; }
+
+    /// A scene's "settings" entry named `key`; return false when the key is
+    /// not this system's (an entry no system takes is a content error).
+    /// Throw std::runtime_error for a bad value.
+    virtual bool ReadSetting(const std::string& key, const nlohmann::json& value) { return false; }
+    /// Before a new scene is built: drop per-scene settings back to defaults.
+    virtual void ResetSettings() {}
+    /// After a new scene's behaviours got OnLoad and OnEnable, before any
+    /// OnStart (the navigation mesh is built here).
+    virtual void OnSceneBuilt() {}
+    /// After every object of the old scene got OnDestroy.
+    virtual void OnSceneUnloaded() {}
+
+    virtual void BeginFrame() {}       ///< platform events, input flags, UI dispatch
+    virtual void AnimatePhysics() {}   ///< in each physics step, after OnPhysicsStep
+    virtual void SimulatePhysics() {}  ///< in each physics step, after the step's sequences
+    virtual void AnimateFrame() {}     ///< in the frame, after sequences, before OnLateFrame
+    virtual void Render() {}           ///< after OnLateFrame
+    virtual void EndFrame() {}         ///< after destructions and scene loads
+
+private:
+    World& world_;
+};
+
+namespace detail {
+struct SystemFactory {
+    std::type_index type;
+    int order;  // lower runs first at each call point
+    std::function<std::unique_ptr<WorldSystem>(World&)> make;
+};
+std::vector<SystemFactory>& SystemFactories();
+struct SystemRegistrar {
+    SystemRegistrar(SystemFactory f) { SystemFactories().push_back(std::move(f)); }
+};
+}  // namespace detail
+
+}  // namespace engine
+
+#define ENGINE_CONCAT_(a, b) a##b
+#define ENGINE_CONCAT(a, b) ENGINE_CONCAT_(a, b)
+/// Registers a WorldSystem subclass (constructible from World&) at an order.
+#define REGISTER_WORLD_SYSTEM(Type, Order)                                              \
+    static ::engine::detail::SystemRegistrar ENGINE_CONCAT(systemRegistrar_, __LINE__){ \
+        ::engine::detail::SystemFactory{typeid(Type), (Order), [](::engine::World& w) {  \
+                                            return std::unique_ptr<::engine::WorldSystem>( \
+                                                new Type(w));                              \
+                                        }}}

@@ -1,0 +1,190 @@
+#pragma once
+// Reading field values from scene data. FieldCodec<T>::Read(json, value, ctx)
+// checks the JSON value's kind and fails through ctx with a clear message.
+// Specialise it for a new field type next to that type.
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+#include "engine/data/LoadContext.h"
+
+namespace engine {
+
+/// Names of an enumeration's values for scene data:
+///   template <> struct EnumNames<DoorState> {
+///       static constexpr std::pair<DoorState, const char*> values[] = {...};
+///   };
+template <class E>
+struct EnumNames;
+
+template <class T, class = void>
+struct FieldCodec;
+
+namespace detail {
+std::string KindOf(const nlohmann::json& j);
+float ReadNumber(const nlohmann::json& j, LoadContext& ctx);
+void ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static void Read(const nlohmann::json& j, bool& v, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected true or false, got " + detail::KindOf(j));
+        v = j.get<bool>();
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            v = j.get<T>();
+        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
+            v = static_cast<T>(j.get<double>());
+        } else {
+            ctx.Fail("expected a whole number, got " + detail::KindOf(j));
+        }
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
+        v = static_cast<T>(detail::ReadNumber(j, ctx));
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const nlohmann::json& j, std::string& v, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a string, got " + detail::KindOf(j));
+        v = j.get<std::string>();
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static void Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx) {
+        detail::ReadFloats(j, &v.x, 2, ctx);
+    }
+};
+template <>
+struct FieldCodec<Vec3> {
+    static void Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx) {
+        detail::ReadFloats(j, &v.x, 3, ctx);
+    }
+};
+template <>
+struct FieldCodec<Vec4> {
+    static void Read(const nlohmann::json& j, Vec4& v, LoadContext& ctx) {
+        detail::ReadFloats(j, &v.x, 4, ctx);
+    }
+};
+/// A rotation: [x, y, z] Euler degrees, or {"x":..,"y":..,"z":..,"w":..}.
+template <>
+struct FieldCodec<Quat> {
+    static void Read(const nlohmann::json& j, Quat& v, LoadContext& ctx);
+};
+/// A colour: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldCodec<Color> {
+    static void Read(const nlohmann::json& j, Color& v, LoadContext& ctx);
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Read(const nlohmann::json& j, E& v, LoadContext& ctx) {
+        if (j.is_string()) {
+            for (auto& [value, name] : EnumNames<E>::values) {
+                if (j.get<std::string>() == name) {
+                    v = value;
+                    return;
+                }
+            }
+            std::string names;
+            for (auto& [value, name] : EnumNames<E>::values)
+                names += std::string(names.empty() ? "" : ", ") + name;
+            ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (one of: " + names + ")");
+        }
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        ctx.Fail("expected a value name, got " + detail::KindOf(j));
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const nlohmann::json& j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list, got " + detail::KindOf(j));
+        v.clear();
+        v.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            v.emplace_back();
+            std::string field = ctx.field;
+            ctx.field = field + "[" + std::to_string(i) + "]";
+            FieldCodec<T>::Read(j[i], v.back(), ctx);
+            ctx.field = field;
+        }
+    }
+};
+
+/// A reference: the path of an object in the same file ("/Level/Door1") or
+/// a template file ("templates/Bullet.json"); a component reference takes the
+/// first component of its type on that object. null leaves it empty.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static void Read(const nlohmann::json& j, Ref<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) ctx.Fail("expected an object path, got " + detail::KindOf(j));
+        Ref<T>* target = &v;
+        ctx.Defer(j.get<std::string>(), [target](SceneObject& o) -> std::string {
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                *target = &o;
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                *target = &o.transform();
+            } else {
+                T* c = o.GetComponent<T>();
+                if (!c) return o.path() + " has no " + typeid(T).name() + " component";
+                *target = c;
+            }
+            return "";
+        });
+    }
+};
+
+/// Event listeners: [{"target": "/path", "component": "Type", "method": "Name"}].
+/// The method is called without the event's arguments.
+template <class... Args>
+struct FieldCodec<Event<Args...>> {
+    static void Read(const nlohmann::json& j, Event<Args...>& v, LoadContext& ctx);
+};
+
+namespace detail {
+/// Checks one listener entry and finds the method to call; binds `call` to it.
+void BindListener(const nlohmann::json& entry, LoadContext& ctx,
+                  std::function<void(std::function<void()>)> add);
+}  // namespace detail
+
+template <class... Args>
+void FieldCodec<Event<Args...>>::Read(const nlohmann::json& j, Event<Args...>& v, LoadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected a list of listeners, got " + detail::KindOf(j));
+    Event<Args...>* event = &v;
+    for (const auto& entry : j)
+        detail::BindListener(entry, ctx, [event](std::function<void()> call) {
+            event->AddListener([call](Args...) { call(); });
+        });
+}
+
+}  // namespace engine
