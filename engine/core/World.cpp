@@ -14,6 +14,9 @@ thread_local World* g_current = nullptr;
 
 constexpr int kHookIndex[3] = {0, 1, 2};  // physics step, frame, late frame
 constexpr int kMaxStepsPerFrame = 8;
+// Times are sums of float steps; compare them with a tolerance far below
+// any frame length.
+constexpr double kTimeEpsilon = 1e-6;
 
 bool CallAfter(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.order > b.order;
@@ -323,7 +326,7 @@ void World::RunDestructions() {
             auto* o = dynamic_cast<SceneObject*>(target);
             auto* c = o ? nullptr : static_cast<Component*>(target);
             double due = o ? o->destroyDue_ : c->destroyDue_;
-            if (due > time_.frameTime + 1e-9) {
+            if (due > time_.frameTime + kTimeEpsilon) {
                 ++i;
                 continue;
             }
@@ -432,7 +435,7 @@ bool World::IsCallScheduled(const Behaviour& b, const Behaviour::MethodKey& key)
 void World::RunDueCalls() {
     auto after = [](auto& a, auto& c) { return CallAfter(a, c); };
     dueCalls_.clear();
-    while (!calls_.empty() && calls_.front().due <= time_.now + 1e-9) {
+    while (!calls_.empty() && calls_.front().due <= time_.now + kTimeEpsilon) {
         std::pop_heap(calls_.begin(), calls_.end(), after);
         if (!calls_.back().cancelled) dueCalls_.push_back(calls_.back());
         calls_.pop_back();
@@ -500,7 +503,7 @@ void World::ResumeSequences(WaitKind kind) {
             else if (p.wait == WaitKind::NextFrame)
                 due = time_.frameCount > r.waitFrame;
             else if (p.wait == WaitKind::Seconds)
-                due = time_.frameCount > r.waitFrame && p.due <= time_.now + 1e-9;
+                due = time_.frameCount > r.waitFrame && p.due <= time_.now + kTimeEpsilon;
             if (due) Resume(i);
         }
     }
@@ -555,7 +558,7 @@ void World::StepFrame(float dt) {
     for (auto& s : systems_) s->BeginFrame();
 
     int steps = 0;
-    while (steps < kMaxStepsPerFrame && time_.physicsTime + time_.fixedDelta <= target + 1e-9) {
+    while (steps < kMaxStepsPerFrame && time_.physicsTime + time_.fixedDelta <= target + kTimeEpsilon) {
         PhysicsStep();
         ++steps;
     }
