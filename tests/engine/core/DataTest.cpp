@@ -209,3 +209,26 @@ TEST_F(Data, InstantiateCopiesValuesAndRemapsInnerReferences) {
     EXPECT_NE(world->scene().Find("/Other"), nullptr);
     EXPECT_EQ(&world->Template("templates/bullet.json"), &bullet);
 }
+
+namespace {
+std::vector<std::string> g_order;
+class OrderProbe : public Behaviour {
+public:
+    std::string name;
+    void OnLoad() override { g_order.push_back("load " + name); }
+    void OnEnable() override { g_order.push_back("enable " + name); }
+    void OnStart() override { g_order.push_back("start " + name); }
+    static void Describe(Fields<OrderProbe>& f) { f.Field("name", &OrderProbe::name); }
+};
+REGISTER_COMPONENT(OrderProbe);
+}  // namespace
+
+TEST(SceneLoad, EveryOnLoadRunsBeforeAnyOnEnableAndOnStart) {
+    testing_support::TestWorld w;
+    w.Objects(R"([{"name": "A", "components": [{"type": "OrderProbe", "name": "a"}]},
+                  {"name": "B", "components": [{"type": "OrderProbe", "name": "b"},
+                                               {"type": "OrderProbe", "name": "c", "enabled": false}]}])");
+    w.Frames(1);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"load a", "load b", "load c", "enable a", "enable b",
+                                                 "start a", "start b"}));
+}

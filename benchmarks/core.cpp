@@ -33,7 +33,7 @@ BENCHMARK(BM_HookCall)->Arg(1000)->Arg(10000);
 
 void BM_FindObjectsOfType(benchmark::State& state) {
     World world(Options());
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         SceneObject& o = world.CreateObject("O");
         if (i % 10 == 0)
             o.AddComponent<Ticker>();
@@ -44,7 +44,7 @@ void BM_FindObjectsOfType(benchmark::State& state) {
         auto found = world.scene().FindObjectsOfType<Ticker>();
         benchmark::DoNotOptimize(found.data());
     }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_FindObjectsOfType);
 
