@@ -101,9 +101,7 @@ public:
     struct MethodKey {
         std::array<unsigned char, 16> bytes{};
         void (*invoke)(Behaviour&, const MethodKey&) = nullptr;
-        bool operator==(const MethodKey& o) const {
-            return invoke == o.invoke && bytes == o.bytes;
-        }
+        bool operator==(const MethodKey& o) const { return invoke == o.invoke && bytes == o.bytes; }
     };
 
 private:

@@ -72,8 +72,12 @@ World& World::Current() {
     if (!g_current) throw std::logic_error("no world is running");
     return *g_current;
 }
-World* World::CurrentOrNull() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ------------------------------------------------------------------ objects
 
@@ -153,17 +157,21 @@ SceneObject& World::Instantiate(const SceneObject& original, const Vec3& positio
     return *result;
 }
 
-void World::Destroy(SceneObject& o, float delay) {
-    if (o.destroyed_) return;
-    if (!o.scene().live()) return;
+template <class T>
+void World::ScheduleDestroy(T& target, float delay) {
     double due = time_.now + std::max(0.0f, delay);
-    if (o.destroyScheduled_) {
-        o.destroyDue_ = std::min(o.destroyDue_, due);
+    if (target.destroyScheduled_) {
+        target.destroyDue_ = std::min(target.destroyDue_, due);
         return;
     }
-    o.destroyScheduled_ = true;
-    o.destroyDue_ = due;
-    destroyQueue_.emplace_back(&o);
+    target.destroyScheduled_ = true;
+    target.destroyDue_ = due;
+    destroyQueue_.emplace_back(&target);
+}
+
+void World::Destroy(SceneObject& o, float delay) {
+    if (o.destroyed_ || !o.scene().live()) return;
+    ScheduleDestroy(o, delay);
 }
 
 void World::Destroy(Component& c, float delay) {
@@ -172,14 +180,7 @@ void World::Destroy(Component& c, float delay) {
         LogError("a transform cannot be destroyed; destroy its object");
         return;
     }
-    double due = time_.now + std::max(0.0f, delay);
-    if (c.destroyScheduled_) {
-        c.destroyDue_ = std::min(c.destroyDue_, due);
-        return;
-    }
-    c.destroyScheduled_ = true;
-    c.destroyDue_ = due;
-    destroyQueue_.emplace_back(&c);
+    ScheduleDestroy(c, delay);
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -356,7 +357,8 @@ void World::DestroyNow(SceneObject& root) {
     std::vector<Behaviour*> behaviours;
     for (SceneObject* o : dying)
         for (size_t i = 1; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) behaviours.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()))
+                behaviours.push_back(b);
     for (Behaviour* b : behaviours) {
         if (!b->enableDelivered_) continue;
         b->enableDelivered_ = false;
@@ -558,7 +560,8 @@ void World::StepFrame(float dt) {
     for (auto& s : systems_) s->BeginFrame();
 
     int steps = 0;
-    while (steps < kMaxStepsPerFrame && time_.physicsTime + time_.fixedDelta <= target + kTimeEpsilon) {
+    while (steps < kMaxStepsPerFrame &&
+           time_.physicsTime + time_.fixedDelta <= target + kTimeEpsilon) {
         PhysicsStep();
         ++steps;
     }
@@ -606,6 +609,8 @@ void World::EndOfFrame() {
     for (auto& s : systems_) s->EndFrame();
 }
 
-void World::RequestSceneLoad(int buildIndex) { requestedScene_ = buildIndex; }
+void World::RequestSceneLoad(int buildIndex) {
+    requestedScene_ = buildIndex;
+}
 
 }  // namespace engine

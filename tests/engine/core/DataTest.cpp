@@ -20,7 +20,8 @@ enum class Mood { Calm, Angry };
 
 template <>
 struct engine::EnumNames<Mood> {
-    static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "Calm"}, {Mood::Angry, "Angry"}};
+    static constexpr std::pair<Mood, const char*> values[] = {{Mood::Calm, "Calm"},
+                                                              {Mood::Angry, "Angry"}};
 };
 
 namespace {
@@ -67,8 +68,9 @@ class Data : public ::testing::Test {
 protected:
     Data() {
         Write("build.json", R"({"scenes": ["scenes/a.json", "scenes/b.json"]})");
-        Write("templates/bullet.json",
-              R"({"name": "Bullet", "components": [{"type": "Probe", "count": 7, "target": "/Bullet/Tip"}],
+        Write(
+            "templates/bullet.json",
+            R"({"name": "Bullet", "components": [{"type": "Probe", "count": 7, "target": "/Bullet/Tip"}],
                   "children": [{"name": "Tip", "position": [0, 0, 1]}]})");
         Write("scenes/a.json", R"({"objects": [
             {"name": "Level", "children": [
@@ -157,7 +159,8 @@ TEST_F(Data, BadContentIsRefusedWithOneClearMessageAndTheSceneStays) {
          "bad.json: /A: Probe.target: no object at \"/Missing\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": "Sad"}]}]})",
          "bad.json: /A: Probe.mood: unknown value \"Sad\" (one of: Calm, Angry)"},
-        {R"({"objects": [{"name": "A", "colour": 1}]})", "bad.json: /A: unknown object key \"colour\""},
+        {R"({"objects": [{"name": "A", "colour": 1}]})",
+         "bad.json: /A: unknown object key \"colour\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": "../outside.json"}]}]})",
          "../outside.json: content paths may not leave the content folder"},
         {R"({"objects": [)", "bad.json: not valid JSON"},
@@ -229,6 +232,6 @@ TEST(SceneLoad, EveryOnLoadRunsBeforeAnyOnEnableAndOnStart) {
                   {"name": "B", "components": [{"type": "OrderProbe", "name": "b"},
                                                {"type": "OrderProbe", "name": "c", "enabled": false}]}])");
     w.Frames(1);
-    EXPECT_EQ(g_order, (std::vector<std::string>{"load a", "load b", "load c", "enable a", "enable b",
-                                                 "start a", "start b"}));
+    EXPECT_EQ(g_order, (std::vector<std::string>{"load a", "load b", "load c", "enable a",
+                                                 "enable b", "start a", "start b"}));
 }

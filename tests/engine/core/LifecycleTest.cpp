@@ -59,7 +59,8 @@ TEST_F(Lifecycle, RunTimeComponentLoadsAtOnceAndStartsBeforeItsFirstStep) {
     Add(o, "a");
     EXPECT_EQ(Take(), (Events{"a.load", "a.enable"}));
     w.Frames(2);
-    EXPECT_EQ(Take(), (Events{"a.start", "a.step", "a.frame", "a.late", "a.step", "a.frame", "a.late"}));
+    EXPECT_EQ(Take(),
+              (Events{"a.start", "a.step", "a.frame", "a.late", "a.step", "a.frame", "a.late"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectLoadsOnFirstActivationAndDisabledNeverStarts) {
@@ -120,13 +121,13 @@ TEST_F(Lifecycle, ChangesDuringTheWalkNeitherSkipNorDoubleCall) {
     Events got = Take();
     // d starts before the step; b's disable and e's load happen inside a's
     // frame; e joins the next pass; c goes at the end of the frame.
-    Events expected = {"d.start", "a.step", "b.step", "c.step", "d.step", "a.frame", "b.disable",
-                       "e.load", "e.enable", "c.frame", "d.frame", "a.late", "c.late", "d.late",
-                       "c.disable", "c.destroy"};
+    Events expected = {"d.start",   "a.step", "b.step",    "c.step",   "d.step",  "a.frame",
+                       "b.disable", "e.load", "e.enable",  "c.frame",  "d.frame", "a.late",
+                       "c.late",    "d.late", "c.disable", "c.destroy"};
     EXPECT_EQ(got, expected);
     w.Frames(1);
-    EXPECT_EQ(Take(), (Events{"e.start", "a.step", "d.step", "e.step", "a.frame", "d.frame", "e.frame",
-                              "a.late", "d.late", "e.late"}));
+    EXPECT_EQ(Take(), (Events{"e.start", "a.step", "d.step", "e.step", "a.frame", "d.frame",
+                              "e.frame", "a.late", "d.late", "e.late"}));
 }
 
 TEST_F(Lifecycle, DestroyHappensAtEndOfFrameEarliestDueWinsChildrenToo) {

@@ -2,28 +2,18 @@
 
 #include "engine/core/Math.h"
 
+#include "tests/support/Expect.h"
+
 using namespace engine;
-
-namespace {
-
-void ExpectVec(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
-}  // namespace
+using testing_support::ExpectVec;
 
 TEST(Math, RotationsFollowTheLeftHandedConventions) {
     struct Case {
         Vec3 euler;
         Vec3 forwardBecomes;
     } cases[] = {
-        {{0, 90, 0}, math::kRight},
-        {{90, 0, 0}, math::kDown},
-        {{0, -90, 0}, math::kLeft},
-        {{0, 180, 0}, math::kBack},
-        {{0, 0, 90}, math::kForward},  // roll keeps forward
+        {{0, 90, 0}, math::kRight}, {{90, 0, 0}, math::kDown},    {{0, -90, 0}, math::kLeft},
+        {{0, 180, 0}, math::kBack}, {{0, 0, 90}, math::kForward},  // roll keeps forward
     };
     for (const auto& c : cases) ExpectVec(math::Euler(c.euler) * math::kForward, c.forwardBecomes);
     // z about forward turns right into up.
@@ -72,9 +62,9 @@ TEST(Math, AnglesAndInterpolation) {
     EXPECT_FLOAT_EQ(math::Lerp(0, 10, 2), 10);
     EXPECT_FLOAT_EQ(math::Lerp(0, 10, -1), 0);
     EXPECT_FLOAT_EQ(math::LerpUnclamped(0, 10, 2), 20);
-    EXPECT_NEAR(math::Angle(math::Slerp(math::Identity(), math::Euler(0, 90, 0), 3),
-                            math::Euler(0, 90, 0)),
-                0, 1e-3f);
+    EXPECT_NEAR(
+        math::Angle(math::Slerp(math::Identity(), math::Euler(0, 90, 0), 3), math::Euler(0, 90, 0)),
+        0, 1e-3f);
     EXPECT_NEAR(math::DeltaAngle(350, 10), 20, 1e-4f);
 }
 

@@ -3,16 +3,11 @@
 #include "engine/core/World.h"
 #include "tests/support/TestWorld.h"
 
-using namespace engine;
-using testing_support::TestWorld;
+#include "tests/support/Expect.h"
 
-namespace {
-void ExpectVec(const Vec3& a, const Vec3& b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-}  // namespace
+using namespace engine;
+using testing_support::ExpectVec;
+using testing_support::TestWorld;
 
 TEST(Transform, ChildFollowsParentAndConvertsPoints) {
     TestWorld w;
