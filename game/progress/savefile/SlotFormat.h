@@ -26,6 +26,7 @@
 // with a SlotError naming the file and the element, so a caller never applies
 // half a slot.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
@@ -153,6 +154,22 @@ void CheckPairs(size_t inventories, size_t kindLists, size_t countLists, size_t 
                 size_t statuses, const std::vector<size_t>& kindSizes,
                 const std::vector<size_t>& countSizes, const std::string& fileName);
 
+/// A kind listed more than once, if any.
+template <class Kind>
+std::optional<Kind> Repeated(const std::vector<Kind>& kinds) {
+    if (kinds.size() <= 32) {
+        for (size_t a = 1; a < kinds.size(); ++a)
+            for (size_t b = 0; b < a; ++b)
+                if (kinds[a] == kinds[b]) return kinds[a];
+        return std::nullopt;
+    }
+    std::vector<Kind> sorted(kinds);
+    std::sort(sorted.begin(), sorted.end());
+    auto at = std::adjacent_find(sorted.begin(), sorted.end());
+    if (at == sorted.end()) return std::nullopt;
+    return *at;
+}
+
 }  // namespace detail
 
 /// The complete file bytes for `info`. Throws SlotError for an item kind the
@@ -165,10 +182,12 @@ template <class Kind>
 SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
                          const KindTable& kinds = KindTable::Of<Kind>());
 
-/// Refuses (SlotError) paired lists of different lengths: kinds and counts
-/// per inventory, one list of each per inventory id, one status per object.
+/// Refuses (SlotError) paired lists of different lengths (kinds and counts
+/// per inventory, one list of each per inventory id, one status per object)
+/// and an inventory that lists one kind twice, which no map can hold.
 template <class Kind>
-void CheckSlot(const SavedInfo<Kind>& info, const std::string& fileName) {
+void CheckSlot(const SavedInfo<Kind>& info, const std::string& fileName,
+               const KindTable& names = KindTable::Of<Kind>()) {
     std::vector<size_t> kindSizes, countSizes;
     kindSizes.reserve(info._inventarAllObjectsTypes.size());
     countSizes.reserve(info._inventarAllObjectsCounts.size());
@@ -177,13 +196,22 @@ void CheckSlot(const SavedInfo<Kind>& info, const std::string& fileName) {
     detail::CheckPairs(info._inventaresIDs.size(), kindSizes.size(), countSizes.size(),
                        info._interactivObjsIDs.size(), info._interactivObjsStatuses.size(),
                        kindSizes, countSizes, fileName);
+    for (size_t i = 0; i < info._inventarAllObjectsTypes.size(); ++i) {
+        const auto& kinds = info._inventarAllObjectsTypes[i];
+        std::optional<Kind> repeated = detail::Repeated(kinds);
+        if (!repeated) continue;
+        const char* name = names.Name(static_cast<int>(*repeated));
+        throw SlotError("save slot " + fileName + ": inventory " + std::to_string(i) +
+                        " lists the item kind " +
+                        (name ? name : std::to_string(static_cast<int>(*repeated))) + " twice");
+    }
 }
 
 // ------------------------------------------------------------------ templates
 
 template <class Kind>
 std::string WriteSlot(const SavedInfo<Kind>& info, const KindTable& kinds) {
-    CheckSlot(info, "record");
+    CheckSlot(info, "record", kinds);
     detail::DocumentWriter w;
     w.Vector("_player_position", info._player_position);
     w.Vector("_player_eulerAngles", info._player_eulerAngles);
@@ -234,7 +262,7 @@ SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
             r.Ints(e, "int", info._interactivObjsStatuses);
         }
     }
-    CheckSlot(info, fileName);
+    CheckSlot(info, fileName, kinds);
     return info;
 }
 

@@ -217,6 +217,15 @@ TEST(SlotWrite, RefusesWhatCouldNotBeReadBack) {
     unpaired._inventarAllObjectsCounts[0].push_back(5);
     EXPECT_THROW(WriteSlot(unpaired), SlotError);
 
+    Info twice = ExampleInfo();
+    twice._inventarAllObjectsTypes[0][1] = Kind::Gun;
+    EXPECT_THROW(WriteSlot(twice), SlotError);
+
+    Info manyTwice = ExampleInfo();
+    manyTwice._inventarAllObjectsTypes[0].assign(40, Kind::Gun_Ammo);
+    manyTwice._inventarAllObjectsCounts[0].assign(40, 1);
+    EXPECT_THROW(WriteSlot(manyTwice), SlotError);
+
     Info noStatus = ExampleInfo();
     noStatus._interactivObjsStatuses.clear();
     EXPECT_THROW(WriteSlot(noStatus), SlotError);
@@ -320,6 +329,9 @@ TEST(SlotRead, RefusesBrokenOrUntrustworthyFiles) {
         {"bad float", replaced("<x>12.5</x>", "<x>12,5</x>"),
          "/GameSavedInfo/_player_position/x: \"12,5\" is not a float"},
         {"empty int", replaced("<int>7</int>", "<int/>"), "is not an int"},
+        {"kind twice",
+         replaced("<GOTypes>Gun_Ammo</GOTypes>", "<GOTypes>Gun</GOTypes>"),
+         "inventory 0 lists the item kind Gun twice"},
     };
     for (const auto& c : cases) {
         try {
