@@ -73,7 +73,10 @@ struct Shape {
 };
 
 const nlohmann::json& Need(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
-    if (!j.contains(key)) ctx.Fail(std::string("needs \"") + key + "\"");
+    if (!j.contains(key)) {
+        ctx.component.clear();
+        ctx.Fail(std::string("needs \"") + key + "\"");
+    }
     ctx.component = key;
     return j[key];
 }
