@@ -1,0 +1,114 @@
+// The game executable. With a display it opens the window on the first scene
+// of content/build.json and runs until the window closes; without one (or
+// with --headless) it runs the same frame loop without drawing for a fixed
+// number of frames and prints a short summary. A content error prints its
+// message and exits with status 1; a bad command line exits with status 2.
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <random>
+#include <string>
+
+#include "apps/game/AppOptions.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
+namespace {
+
+constexpr int kHeadlessFrames = 600;
+constexpr float kFixedFrame = 0.02f;  // headless frames: one physics step each
+constexpr float kLongestFrame = 0.1f;  // a stall never turns into a leap
+
+int Run(const app::AppOptions& o) {
+    engine::WorldOptions wo;
+    wo.contentRoot = o.content;
+    wo.dataDir = o.dataDir;
+    wo.headless = o.headless;
+    wo.seed = o.seedGiven ? o.seed : std::random_device{}();
+    wo.screenWidth = o.width;
+    wo.screenHeight = o.height;
+    engine::World world(wo);
+    auto& render = world.System<engine::RenderSystem>();
+
+    bool window = false;
+    if (!o.headless) {
+        window = render.OpenDisplay();
+        if (!window)
+            std::fprintf(stderr, "no window (%s): running headless\n", render.error().c_str());
+    }
+    if (!window && !o.screenshot.empty()) {
+        // A picture without a window: draw into a hidden surface.
+        engine::WindowOptions hidden;
+        hidden.width = o.width;
+        hidden.height = o.height;
+        hidden.visible = false;
+        if (!render.OpenDisplay(hidden)) {
+            std::fprintf(stderr, "error: cannot draw the screenshot: %s\n", render.error().c_str());
+            return 1;
+        }
+    }
+
+    world.LoadScene(o.scene);
+
+    int frames = o.frames;
+    if (frames < 0) frames = !o.screenshot.empty() ? 1 : window ? -1 : kHeadlessFrames;
+    // The picture is taken in the last frame; asking for zero frames still
+    // draws the one the picture needs.
+    if (!o.screenshot.empty() && frames == 0) frames = 1;
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    int n = 0;
+    while (!world.quitRequested && (frames < 0 || n < frames)) {
+        float dt = kFixedFrame;
+        if (window) {
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (dt <= 0) dt = 1e-4f;
+            if (dt > kLongestFrame) dt = kLongestFrame;
+        }
+        if (!o.screenshot.empty() && n == frames - 1) render.RequestCapture(o.screenshot, 1);
+        world.StepFrame(dt);
+        ++n;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+
+    if (!window) {
+        std::printf("headless run: scene %d (%s), %d frames, %.2f s of game time, %zu objects, "
+                    "%.3f ms a frame, seed %u\n",
+                    o.scene, world.scene().name().c_str(), n, world.time().frameTime,
+                    world.scene().objectCount(), n > 0 ? wall * 1000.0 / n : 0.0, wo.seed);
+    }
+    if (!o.screenshot.empty()) {
+        if (render.capturesWritten() == 0) return 1;
+        std::printf("screenshot written: %s\n", o.screenshot.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::AppOptions options;
+    std::string error;
+    if (!app::ParseArgs(argc, argv, options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), app::Usage());
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s", app::Usage());
+        return 0;
+    }
+    try {
+        return Run(options);
+    } catch (const engine::ContentError& e) {
+        std::fprintf(stderr, "content error: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+}

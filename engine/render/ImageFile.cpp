@@ -1,0 +1,73 @@
+#include "engine/render/ImageFile.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace engine {
+
+Color Image::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color{0, 0, 0, 0};
+    const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+namespace {
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* bytes = static_cast<uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+bool WritePng(const std::string& path, const Image& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        error = "cannot write " + path + ": the picture is empty";
+        return false;
+    }
+    std::vector<uint8_t> png;
+    png.reserve(image.rgba.size() / 2);
+    if (!stbi_write_png_to_func(AppendBytes, &png, image.width, image.height, 4, image.rgba.data(),
+                                image.width * 4)) {
+        error = "cannot encode " + path + " as PNG";
+        return false;
+    }
+    std::string temp = path + ".part";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    ok = (std::fclose(f) == 0) && ok;
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, path, ec);
+    if (!ok || ec) {
+        error = "cannot write " + path + ": " + (ec ? ec.message() : std::strerror(errno));
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+bool ReadImage(const std::string& path, Image& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        const char* why = stbi_failure_reason();
+        error = "cannot read the image " + path + ": " + (why ? why : "unknown format");
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+}  // namespace engine

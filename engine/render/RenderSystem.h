@@ -1,0 +1,131 @@
+#pragma once
+// RenderSystem: the world's window and renderer. Headless worlds never open
+// one and Render() does nothing; the app (or a test) opens a display with
+// OpenDisplay and from then on every frame's Render() call point draws the
+// scene, the user interface and the overlays, writes the frame's screen
+// captures and shows the picture.
+//
+//   World world({.headless = false});
+//   auto& render = world.System<RenderSystem>();
+//   if (!render.OpenDisplay()) std::fprintf(stderr, "%s\n", render.error().c_str());
+//   world.LoadScene(0);
+//   while (!world.quitRequested) world.StepFrame(dt);
+//
+// What it draws: the enabled camera with the highest depth (ties: the first
+// in the scene), the first enabled Light, mesh renderers and skinned mesh
+// renderers, particle systems as billboards, the user interface, the stand-in
+// advertisement video and, toggled with F3, a debug overlay with the frame
+// time and the object count.
+//
+// Scene settings it reads:
+//   "sky": false | {"top": colour, "horizon": colour, "ground": colour}
+//   "ambientLight": colour | {"sky": colour, "ground": colour}
+//   "fog": false | {"start": metres, "end": metres}
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/WorldSystem.h"
+#include "engine/core/Math.h"
+#include "engine/render/FrameData.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+class Renderer;
+class EventPump;
+class Camera;
+
+class RenderSystem : public WorldSystem {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    /// Opens a window of the world's screen size (or of `options`' size when
+    /// given) with its renderer. False, with error() saying why, when there is
+    /// no display or no usable GL; the world then stays headless.
+    bool OpenDisplay();
+    bool OpenDisplay(const WindowOptions& options);
+    void CloseDisplay();
+    bool hasDisplay() const { return window_ != nullptr; }
+    Window* window() const { return window_.get(); }
+    const std::string& error() const { return error_; }
+
+    /// Writes a PNG of this frame at `supersize` times the screen resolution
+    /// once the frame is drawn (Render call point). Without a display the
+    /// request fails with a message on stderr. Returns false for a request
+    /// that can never be served (no display).
+    bool RequestCapture(std::string path, int supersize = 1);
+    /// Draws the scene as it stands into `out` at `width` x `height` pixels
+    /// (the 2D layers scaled from the screen size). Needs a display.
+    bool RenderToImage(int width, int height, Image& out, std::string& error);
+    /// Captures written and captures that failed (each failure also goes to
+    /// stderr with its reason) since the world began.
+    int capturesWritten() const { return capturesWritten_; }
+    int capturesFailed() const { return capturesFailed_; }
+
+    bool overlayVisible() const { return overlay_; }
+    void SetOverlayVisible(bool visible) { overlay_ = visible; }
+
+    /// A box drawn in the current frame only (debugging aids): a unit cube
+    /// under `model`.
+    void DrawBox(const Mat4& model, const Color& color);
+
+    struct Stats {
+        float frameMs = 0;      ///< wall time between the last two frames, smoothed
+        int drawCalls = 0;      ///< of the last screen picture
+        int triangles = 0;
+        int meshes = 0;         ///< mesh draws gathered
+        size_t objects = 0;     ///< scene objects
+    };
+    const Stats& stats() const { return stats_; }
+
+    /// The largest supersize accepted for captures; larger requests are cut
+    /// down to it (with a warning) so a typo cannot exhaust memory.
+    static constexpr int kMaxSupersize = 8;
+
+    // ---- WorldSystem
+    bool ReadSetting(const std::string& key, const nlohmann::json& value) override;
+    void ResetSettings() override;
+    void BeginFrame() override;
+    void Render() override;
+
+private:
+    struct Capture {
+        std::string path;
+        int supersize;
+    };
+    void Gather();
+    void GatherView();
+    void GatherOverlay();
+    bool DrawOffscreen(int width, int height, Image& out, std::string& error);
+    void WriteCaptures();
+    Vec2 screenSize() const;
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<EventPump> events_;
+    std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display
+    uint64_t gatheredFrame_ = ~0ull;
+    LightingData settings_;
+    std::string error_;
+    std::vector<Capture> captures_;
+    struct DebugBox {
+        Mat4 model;
+        Color color;
+    };
+    std::vector<DebugBox> boxes_;
+    bool overlay_ = false;
+    Stats stats_;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    std::string overlayText_;
+    bool fontWarned_ = false;
+    int capturesWritten_ = 0;
+    int capturesFailed_ = 0;
+};
+
+}  // namespace engine

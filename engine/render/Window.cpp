@@ -1,0 +1,120 @@
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+
+/// Brings up SDL's video part. Where there is no display SDL falls back to
+/// its offscreen driver (EGL), which hidden windows for captures and tests can
+/// use; a visible window there would be a window nobody sees, so it fails.
+bool InitVideo(bool visible, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool explicitChoice = chosen && *chosen;
+    if (visible && !explicitChoice && (name == "offscreen" || name == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "no display";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    error.clear();
+    if (options.width <= 0 || options.height <= 0) {
+        error = "window size must be positive";
+        return nullptr;
+    }
+    if (!InitVideo(options.visible, error)) {
+        error = "cannot start SDL video: " + error;
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    w->options_ = options;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    w->videoDriver_ = driver ? driver : "";
+
+    SDL_GL_ResetAttributes();
+    if (options.gles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    } else {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    w->context_ = SDL_GL_CreateContext(w->window_);
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL ") + (options.gles ? "ES 3.0" : "3.3 core") +
+                " context: " + SDL_GetError();
+        return nullptr;  // the destructor closes the window
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    int need = options.gles ? 30 : 33;
+    if (epoxy_gl_version() < need) {
+        error = "the OpenGL context is too old (" + std::to_string(epoxy_gl_version()) + ")";
+        return nullptr;
+    }
+    if (options.visible) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    auto str = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+    };
+    w->glVersion_ = str(GL_VERSION);
+    w->glRenderer_ = str(GL_RENDERER);
+    w->RefreshSize();
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void Window::MakeCurrent() {
+    if (SDL_GL_GetCurrentContext() != context_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::RefreshSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    width_ = w > 0 ? w : options_.width;
+    height_ = h > 0 ? h : options_.height;
+}
+
+}  // namespace engine
