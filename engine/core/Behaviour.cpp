@@ -20,11 +20,15 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::ScheduleCall(const MethodKey& key, float delay, float interval) {
     world().ScheduleCall(*this, key, delay, interval);
 }
-void Behaviour::CancelScheduled(const MethodKey& key) { world().CancelCalls(*this, &key); }
+void Behaviour::CancelScheduled(const MethodKey& key) {
+    world().CancelCalls(*this, &key);
+}
 bool Behaviour::IsScheduled(const MethodKey& key) const {
     return owner_ && world().IsCallScheduled(*this, key);
 }
-void Behaviour::CancelAllCalls() { world().CancelCalls(*this, nullptr); }
+void Behaviour::CancelAllCalls() {
+    world().CancelCalls(*this, nullptr);
+}
 
 SequenceId Behaviour::StartSequence(Sequence sequence) {
     return world().StartSequence(*this, std::move(sequence));
@@ -32,6 +36,8 @@ SequenceId Behaviour::StartSequence(Sequence sequence) {
 void Behaviour::StopSequence(SequenceId id) {
     if (id != 0) world().StopSequences(*this, id);
 }
-void Behaviour::StopAllSequences() { world().StopSequences(*this, 0); }
+void Behaviour::StopAllSequences() {
+    world().StopSequences(*this, 0);
+}
 
 }  // namespace engine

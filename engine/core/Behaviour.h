@@ -101,9 +101,7 @@ public:
     struct MethodKey {
         std::array<unsigned char, 16> bytes{};
         void (*invoke)(Behaviour&, const MethodKey&) = nullptr;
-        bool operator==(const MethodKey& o) const {
-            return invoke == o.invoke && bytes == o.bytes;
-        }
+        bool operator==(const MethodKey& o) const { return invoke == o.invoke && bytes == o.bytes; }
     };
 
 private:
@@ -148,6 +146,10 @@ uint32_t HookMaskOf() {
             m |= kHookFrame;
         if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>)
             m |= kHookLateFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnRootMotion), void (Behaviour::*)()>)
+            m |= kHookRootMotion;
+        if constexpr (!std::is_same_v<decltype(&T::OnIK), void (Behaviour::*)(int)>)
+            m |= kHookIK;
         return m;
     }
 }

@@ -5,8 +5,12 @@
 
 namespace engine {
 
-float Camera::pixelWidth() const { return static_cast<float>(world().options().screenWidth); }
-float Camera::pixelHeight() const { return static_cast<float>(world().options().screenHeight); }
+float Camera::pixelWidth() const {
+    return static_cast<float>(world().options().screenWidth);
+}
+float Camera::pixelHeight() const {
+    return static_cast<float>(world().options().screenHeight);
+}
 
 Mat4 Camera::viewMatrix() const {
     const Transform& t = transform();

@@ -7,7 +7,11 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+World& Component::world() const {
+    return owner_->world();
+}
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 constexpr std::array<std::string_view, 32> kNames = {
     "Default", "TransparentFX", "Ignore Raycast", "", "Limbs", "UI", "", "",
-    "Player",  "Creature",      "Interactive",    "",  "",     "",   "", ""};
+    "Player",  "Creature",      "Interactive",    "", "",      "",   "", ""};
 }  // namespace
 
 std::string_view LayerName(int layer) {

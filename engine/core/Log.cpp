@@ -14,8 +14,14 @@ void Write(const char* level, const std::string& text) {
 }
 }  // namespace
 
-void Log(const std::string& text) { Write("", text); }
-void LogWarning(const std::string& text) { Write("warning: ", text); }
-void LogError(const std::string& text) { Write("error: ", text); }
+void Log(const std::string& text) {
+    Write("", text);
+}
+void LogWarning(const std::string& text) {
+    Write("warning: ", text);
+}
+void LogError(const std::string& text) {
+    Write("error: ", text);
+}
 
 }  // namespace engine

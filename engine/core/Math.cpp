@@ -12,13 +12,27 @@ bool Equal(const Vec3& a, const Vec3& b) {
     return glm::dot(d, d) < kVectorEqualSq;
 }
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
-Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
-Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+float Clamp(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+float Clamp01(float v) {
+    return Clamp(v, 0.0f, 1.0f);
+}
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+float LerpUnclamped(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+float InverseLerp(float a, float b, float v) {
+    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
+}
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -47,7 +61,9 @@ float DeltaAngle(float from, float to) {
     return d > 180.0f ? d - 360.0f : d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float MoveTowardsAngle(float current, float target, float maxDelta) {
     float d = DeltaAngle(current, target);
@@ -190,13 +206,15 @@ float Angle(const Quat& a, const Quat& b) {
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
     return glm::normalize(glm::slerp(a, b, t));
 }
-Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, Clamp01(t)); }
+Quat Slerp(const Quat& a, const Quat& b, float t) {
+    return SlerpUnclamped(a, b, Clamp01(t));
+}
 
 Quat Lerp(const Quat& a, const Quat& bIn, float t) {
     t = Clamp01(t);
     Quat b = glm::dot(a, bIn) < 0.0f ? -bIn : bIn;
-    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t,
-                               a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
+    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                               a.z + (b.z - a.z) * t));
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
@@ -205,8 +223,12 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
     return SlerpUnclamped(from, to, std::min(1.0f, maxDegrees / angle));
 }
 
-Quat Inverse(const Quat& q) { return glm::inverse(q); }
-Quat Normalize(const Quat& q) { return glm::normalize(q); }
+Quat Inverse(const Quat& q) {
+    return glm::inverse(q);
+}
+Quat Normalize(const Quat& q) {
+    return glm::normalize(q);
+}
 
 }  // namespace engine::math
 
@@ -230,8 +252,8 @@ bool Bounds::Contains(const Vec3& p) const {
 
 bool Bounds::Intersects(const Bounds& b) const {
     Vec3 alo = min(), ahi = max(), blo = b.min(), bhi = b.max();
-    return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y &&
-           alo.z <= bhi.z && ahi.z >= blo.z;
+    return alo.x <= bhi.x && ahi.x >= blo.x && alo.y <= bhi.y && ahi.y >= blo.y && alo.z <= bhi.z &&
+           ahi.z >= blo.z;
 }
 
 Bounds Bounds::Transformed(const Mat4& m) const {

@@ -7,8 +7,8 @@
 // y (q = qy * qx * qz) and read back each in [0, 360).
 
 #include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
@@ -30,8 +30,8 @@ struct Color {
 
 namespace math {
 
-inline constexpr float kEpsilonNormal = 1e-5f;     ///< below this length a vector normalises to zero
-inline constexpr float kVectorEqualSq = 1e-10f;    ///< squared distance under which vectors are equal
+inline constexpr float kEpsilonNormal = 1e-5f;   ///< below this length a vector normalises to zero
+inline constexpr float kVectorEqualSq = 1e-10f;  ///< squared distance under which vectors are equal
 inline constexpr float kDeg2Rad = 0.017453292519943295f;
 inline constexpr float kRad2Deg = 57.29577951308232f;
 
@@ -45,8 +45,12 @@ inline const Vec3 kForward{0, 0, 1};
 inline const Vec3 kBack{0, 0, -1};
 
 /// Quaternion from components in (x, y, z, w) order, the order data and text use.
-inline Quat QuatXYZW(float x, float y, float z, float w) { return Quat(w, x, y, z); }
-inline Quat Identity() { return Quat(1, 0, 0, 0); }
+inline Quat QuatXYZW(float x, float y, float z, float w) {
+    return Quat(w, x, y, z);
+}
+inline Quat Identity() {
+    return Quat(1, 0, 0, 0);
+}
 
 /// Unit vector, or zero when |v| < 1e-5.
 Vec3 Normalized(const Vec3& v);
@@ -55,9 +59,9 @@ bool Equal(const Vec3& a, const Vec3& b);
 
 float Clamp(float v, float lo, float hi);
 float Clamp01(float v);
-float Lerp(float a, float b, float t);              ///< t clamped to [0, 1]
+float Lerp(float a, float b, float t);  ///< t clamped to [0, 1]
 float LerpUnclamped(float a, float b, float t);
-float InverseLerp(float a, float b, float v);       ///< 0 when a == b
+float InverseLerp(float a, float b, float v);      ///< 0 when a == b
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);  ///< t clamped to [0, 1]
 Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t);
 float MoveTowards(float current, float target, float maxDelta);
@@ -87,7 +91,9 @@ Vec3 ClampMagnitude(const Vec3& v, float maxLength);
 Quat AngleAxis(float degrees, const Vec3& axis);
 /// Rotation from Euler angles in degrees, applied z, then x, then y.
 Quat Euler(const Vec3& degrees);
-inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
+inline Quat Euler(float x, float y, float z) {
+    return Euler(Vec3(x, y, z));
+}
 /// Euler angles in degrees of a rotation, each in [0, 360).
 Vec3 ToEuler(const Quat& q);
 /// Rotation whose forward is `forward` and whose up is as near `up` as can be.
@@ -99,7 +105,7 @@ Quat FromToRotation(const Vec3& a, const Vec3& b);
 float Angle(const Quat& a, const Quat& b);
 Quat Slerp(const Quat& a, const Quat& b, float t);  ///< t clamped to [0, 1]
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
-Quat Lerp(const Quat& a, const Quat& b, float t);   ///< normalised lerp, t clamped
+Quat Lerp(const Quat& a, const Quat& b, float t);  ///< normalised lerp, t clamped
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 Quat Inverse(const Quat& q);
 Quat Normalize(const Quat& q);

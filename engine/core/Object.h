@@ -112,8 +112,8 @@ public:
     Ref(T* p) : RefBase(static_cast<Object*>(p)) {}
     Ref(T& p) : RefBase(static_cast<Object*>(&p)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : RefBase(static_cast<Object*>(static_cast<T*>(o.get()))) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o)
+        : RefBase(static_cast<Object*>(static_cast<T*>(o.get()))) {}
 
     /// The target, or null once it is destroyed.
     T* get() const { return static_cast<T*>(object()); }

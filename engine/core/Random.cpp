@@ -10,7 +10,9 @@ float Random::Value() {
     return static_cast<float>(static_cast<double>(u) / 4294967295.0);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -18,6 +20,8 @@ int Random::Range(int min, int max) {
     return d(World::Current().random());
 }
 
-void Random::InitState(uint32_t seed) { World::Current().random().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    World::Current().random().seed(seed);
+}
 
 }  // namespace engine

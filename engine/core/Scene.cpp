@@ -49,7 +49,8 @@ SceneObject* Scene::FindWithTag(std::string_view tag) const {
 std::vector<SceneObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (auto& o : objects_)
-        if (o && !o->destroyed_ && o->activeInHierarchy() && o->tag() == tag) out.push_back(o.get());
+        if (o && !o->destroyed_ && o->activeInHierarchy() && o->tag() == tag)
+            out.push_back(o.get());
     return out;
 }
 
@@ -63,7 +64,8 @@ SceneObject* Scene::Find(std::string_view path) const {
         return nullptr;
     }
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (auto& o : objects_) {
         if (!o || o->destroyed_ || o->transform().parent() || o->name() != first) continue;
         if (rest.empty()) return o.get();

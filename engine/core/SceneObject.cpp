@@ -21,9 +21,13 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
-World& SceneObject::world() const { return scene_->world(); }
+World& SceneObject::world() const {
+    return scene_->world();
+}
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentClass& cls) {
     c->owner_ = this;

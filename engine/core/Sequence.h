@@ -82,7 +82,9 @@ struct Seconds {
 /// Waits for the next frame's sequence pass.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = WaitKind::NextFrame; }
+    void await_suspend(Sequence::Handle h) const noexcept {
+        h.promise().wait = WaitKind::NextFrame;
+    }
     void await_resume() const noexcept {}
 };
 

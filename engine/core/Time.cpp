@@ -7,23 +7,47 @@
 namespace engine {
 
 namespace {
-TimeState& State() { return World::Current().time(); }
+TimeState& State() {
+    return World::Current().time();
+}
 }  // namespace
 
-float Time::Now() { return static_cast<float>(State().now); }
-double Time::NowPrecise() { return State().now; }
-float Time::Delta() { return State().delta; }
-float Time::PhysicsTime() { return static_cast<float>(State().physicsTime); }
-float Time::FixedDelta() { return State().fixedDelta; }
+float Time::Now() {
+    return static_cast<float>(State().now);
+}
+double Time::NowPrecise() {
+    return State().now;
+}
+float Time::Delta() {
+    return State().delta;
+}
+float Time::PhysicsTime() {
+    return static_cast<float>(State().physicsTime);
+}
+float Time::FixedDelta() {
+    return State().fixedDelta;
+}
 void Time::SetFixedDelta(float seconds) {
     if (seconds > 0) State().fixedDelta = seconds;
 }
-float Time::Scale() { return State().scale; }
-void Time::SetScale(float scale) { State().scale = scale < 0 ? 0 : scale; }
-float Time::UnscaledDelta() { return State().unscaledDelta; }
-float Time::UnscaledTime() { return static_cast<float>(State().unscaledTime); }
-uint64_t Time::FrameCount() { return State().frameCount; }
-bool Time::InPhysicsStep() { return State().inPhysicsStep; }
+float Time::Scale() {
+    return State().scale;
+}
+void Time::SetScale(float scale) {
+    State().scale = scale < 0 ? 0 : scale;
+}
+float Time::UnscaledDelta() {
+    return State().unscaledDelta;
+}
+float Time::UnscaledTime() {
+    return static_cast<float>(State().unscaledTime);
+}
+uint64_t Time::FrameCount() {
+    return State().frameCount;
+}
+bool Time::InPhysicsStep() {
+    return State().inPhysicsStep;
+}
 
 int64_t Time::WallTicks() {
     // Ticks between 0001-01-01 and the Unix epoch.
@@ -33,7 +57,9 @@ int64_t Time::WallTicks() {
 }
 
 namespace detail {
-double SequenceNow() { return State().now; }
+double SequenceNow() {
+    return State().now;
+}
 }  // namespace detail
 
 }  // namespace engine

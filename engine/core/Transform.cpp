@@ -61,9 +61,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 Quat Transform::rotation() const {
     UpdateWorld();
     return worldRotation_;
@@ -84,8 +88,12 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetRotation(q);
 }
 
-void Transform::SetForward(const Vec3& v) { SetRotation(math::LookRotation(v, math::kUp)); }
-void Transform::SetUp(const Vec3& v) { SetRotation(math::FromToRotation(up(), v) * rotation()); }
+void Transform::SetForward(const Vec3& v) {
+    SetRotation(math::LookRotation(v, math::kUp));
+}
+void Transform::SetUp(const Vec3& v) {
+    SetRotation(math::FromToRotation(up(), v) * rotation());
+}
 void Transform::SetRight(const Vec3& v) {
     SetRotation(math::FromToRotation(right(), v) * rotation());
 }
@@ -93,7 +101,9 @@ void Transform::SetRight(const Vec3& v) {
 Vec3 Transform::TransformPoint(const Vec3& p) const {
     return Vec3(localToWorldMatrix() * Vec4(p, 1.0f));
 }
-Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::TransformDirection(const Vec3& d) const {
+    return rotation() * d;
+}
 Vec3 Transform::TransformVector(const Vec3& v) const {
     return Vec3(localToWorldMatrix() * Vec4(v, 0.0f));
 }

@@ -14,6 +14,9 @@ thread_local World* g_current = nullptr;
 
 constexpr int kHookIndex[3] = {0, 1, 2};  // physics step, frame, late frame
 constexpr int kMaxStepsPerFrame = 8;
+// Times are sums of float steps; compare them with a tolerance far below
+// any frame length.
+constexpr double kTimeEpsilon = 1e-6;
 
 bool CallAfter(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.order > b.order;
@@ -69,8 +72,12 @@ World& World::Current() {
     if (!g_current) throw std::logic_error("no world is running");
     return *g_current;
 }
-World* World::CurrentOrNull() { return g_current; }
-void World::MakeCurrent() { g_current = this; }
+World* World::CurrentOrNull() {
+    return g_current;
+}
+void World::MakeCurrent() {
+    g_current = this;
+}
 
 // ------------------------------------------------------------------ objects
 
@@ -150,17 +157,21 @@ SceneObject& World::Instantiate(const SceneObject& original, const Vec3& positio
     return *result;
 }
 
-void World::Destroy(SceneObject& o, float delay) {
-    if (o.destroyed_) return;
-    if (!o.scene().live()) return;
+template <class T>
+void World::ScheduleDestroy(T& target, float delay) {
     double due = time_.now + std::max(0.0f, delay);
-    if (o.destroyScheduled_) {
-        o.destroyDue_ = std::min(o.destroyDue_, due);
+    if (target.destroyScheduled_) {
+        target.destroyDue_ = std::min(target.destroyDue_, due);
         return;
     }
-    o.destroyScheduled_ = true;
-    o.destroyDue_ = due;
-    destroyQueue_.emplace_back(&o);
+    target.destroyScheduled_ = true;
+    target.destroyDue_ = due;
+    destroyQueue_.emplace_back(&target);
+}
+
+void World::Destroy(SceneObject& o, float delay) {
+    if (o.destroyed_ || !o.scene().live()) return;
+    ScheduleDestroy(o, delay);
 }
 
 void World::Destroy(Component& c, float delay) {
@@ -169,14 +180,7 @@ void World::Destroy(Component& c, float delay) {
         LogError("a transform cannot be destroyed; destroy its object");
         return;
     }
-    double due = time_.now + std::max(0.0f, delay);
-    if (c.destroyScheduled_) {
-        c.destroyDue_ = std::min(c.destroyDue_, due);
-        return;
-    }
-    c.destroyScheduled_ = true;
-    c.destroyDue_ = due;
-    destroyQueue_.emplace_back(&c);
+    ScheduleDestroy(c, delay);
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -323,7 +327,7 @@ void World::RunDestructions() {
             auto* o = dynamic_cast<SceneObject*>(target);
             auto* c = o ? nullptr : static_cast<Component*>(target);
             double due = o ? o->destroyDue_ : c->destroyDue_;
-            if (due > time_.frameTime + 1e-9) {
+            if (due > time_.frameTime + kTimeEpsilon) {
                 ++i;
                 continue;
             }
@@ -353,7 +357,8 @@ void World::DestroyNow(SceneObject& root) {
     std::vector<Behaviour*> behaviours;
     for (SceneObject* o : dying)
         for (size_t i = 1; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) behaviours.push_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()))
+                behaviours.push_back(b);
     for (Behaviour* b : behaviours) {
         if (!b->enableDelivered_) continue;
         b->enableDelivered_ = false;
@@ -432,7 +437,7 @@ bool World::IsCallScheduled(const Behaviour& b, const Behaviour::MethodKey& key)
 void World::RunDueCalls() {
     auto after = [](auto& a, auto& c) { return CallAfter(a, c); };
     dueCalls_.clear();
-    while (!calls_.empty() && calls_.front().due <= time_.now + 1e-9) {
+    while (!calls_.empty() && calls_.front().due <= time_.now + kTimeEpsilon) {
         std::pop_heap(calls_.begin(), calls_.end(), after);
         if (!calls_.back().cancelled) dueCalls_.push_back(calls_.back());
         calls_.pop_back();
@@ -500,7 +505,7 @@ void World::ResumeSequences(WaitKind kind) {
             else if (p.wait == WaitKind::NextFrame)
                 due = time_.frameCount > r.waitFrame;
             else if (p.wait == WaitKind::Seconds)
-                due = time_.frameCount > r.waitFrame && p.due <= time_.now + 1e-9;
+                due = time_.frameCount > r.waitFrame && p.due <= time_.now + kTimeEpsilon;
             if (due) Resume(i);
         }
     }
@@ -555,7 +560,8 @@ void World::StepFrame(float dt) {
     for (auto& s : systems_) s->BeginFrame();
 
     int steps = 0;
-    while (steps < kMaxStepsPerFrame && time_.physicsTime + time_.fixedDelta <= target + 1e-9) {
+    while (steps < kMaxStepsPerFrame &&
+           time_.physicsTime + time_.fixedDelta <= target + kTimeEpsilon) {
         PhysicsStep();
         ++steps;
     }
@@ -603,6 +609,8 @@ void World::EndOfFrame() {
     for (auto& s : systems_) s->EndFrame();
 }
 
-void World::RequestSceneLoad(int buildIndex) { requestedScene_ = buildIndex; }
+void World::RequestSceneLoad(int buildIndex) {
+    requestedScene_ = buildIndex;
+}
 
 }  // namespace engine

@@ -111,7 +111,8 @@ public:
     template <class T>
     T& RunState() {
         auto& slot = runState_[typeid(T)];
-        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
 
@@ -186,6 +187,8 @@ private:
     void Reconcile(Behaviour& b);
     void ReconcileObject(SceneObject& o);
     void FlushBuilt();
+    template <class T>
+    void ScheduleDestroy(T& target, float delay);
     void RunDestructions();
     void DestroyNow(SceneObject& o);
     void DestroyComponentNow(Component& c);
@@ -213,7 +216,7 @@ private:
     HookList hooks_[3];
     std::vector<Behaviour*> pendingStarts_;
     std::vector<Behaviour*> newlyBuilt_;
-    std::vector<TimedCall> calls_;  // a min-heap on (due, order)
+    std::vector<TimedCall> calls_;     // a min-heap on (due, order)
     std::vector<TimedCall> dueCalls_;  // the calls running this frame
     uint64_t callOrder_ = 0;
     std::vector<SequenceRecord> sequences_;
@@ -228,8 +231,12 @@ private:
 };
 
 /// Short forms on the current world.
-inline void Destroy(SceneObject& o, float delay = 0) { World::Current().Destroy(o, delay); }
-inline void Destroy(Component& c, float delay = 0) { World::Current().Destroy(c, delay); }
+inline void Destroy(SceneObject& o, float delay = 0) {
+    World::Current().Destroy(o, delay);
+}
+inline void Destroy(Component& c, float delay = 0) {
+    World::Current().Destroy(c, delay);
+}
 inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
     return World::Current().Instantiate(original, parent);
 }

@@ -62,9 +62,11 @@ struct SystemRegistrar {
 #define ENGINE_CONCAT_(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_(a, b)
 /// Registers a WorldSystem subclass (constructible from World&) at an order.
-#define REGISTER_WORLD_SYSTEM(Type, Order)                                              \
-    static ::engine::detail::SystemRegistrar ENGINE_CONCAT(systemRegistrar_, __LINE__){ \
-        ::engine::detail::SystemFactory{typeid(Type), (Order), [](::engine::World& w) {  \
-                                            return std::unique_ptr<::engine::WorldSystem>( \
-                                                new Type(w));                              \
-                                        }}}
+#define REGISTER_WORLD_SYSTEM(Type, Order)                                               \
+    static ::engine::detail::SystemRegistrar ENGINE_CONCAT(systemRegistrar_, __LINE__) { \
+        ::engine::detail::SystemFactory {                                                \
+            typeid(Type), (Order), [](::engine::World& w) {                              \
+                return std::unique_ptr<::engine::WorldSystem>(new Type(w));              \
+            }                                                                            \
+        }                                                                                \
+    }

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-std::filesystem::path ResolveContentPath(const std::filesystem::path& root, const std::string& relative) {
+std::filesystem::path ResolveContentPath(const std::filesystem::path& root,
+                                         const std::string& relative) {
     std::filesystem::path rel(relative);
     if (relative.empty() || rel.is_absolute() || rel.has_root_name())
         throw ContentError(relative + ": content paths are relative to the content folder");

@@ -8,7 +8,8 @@ namespace engine {
 
 /// root / relative, refusing absolute paths and paths that climb out of the
 /// root (ContentError).
-std::filesystem::path ResolveContentPath(const std::filesystem::path& root, const std::string& relative);
+std::filesystem::path ResolveContentPath(const std::filesystem::path& root,
+                                         const std::string& relative);
 /// The whole file as text (ContentError when it cannot be read).
 std::string ReadContentFile(const std::filesystem::path& root, const std::string& relative);
 

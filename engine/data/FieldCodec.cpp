@@ -10,15 +10,22 @@ namespace detail {
 
 std::string KindOf(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return "null";
-        case nlohmann::json::value_t::boolean: return "a boolean";
+        case nlohmann::json::value_t::null:
+            return "null";
+        case nlohmann::json::value_t::boolean:
+            return "a boolean";
         case nlohmann::json::value_t::number_integer:
         case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float: return "a number";
-        case nlohmann::json::value_t::string: return "a string";
-        case nlohmann::json::value_t::array: return "a list";
-        case nlohmann::json::value_t::object: return "an object";
-        default: return "something else";
+        case nlohmann::json::value_t::number_float:
+            return "a number";
+        case nlohmann::json::value_t::string:
+            return "a string";
+        case nlohmann::json::value_t::array:
+            return "a list";
+        case nlohmann::json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -86,11 +93,13 @@ void FieldCodec<Quat>::Read(const nlohmann::json& j, Quat& v, LoadContext& ctx) 
     }
     if (j.is_object() && j.size() == 4 && j.contains("x") && j.contains("y") && j.contains("z") &&
         j.contains("w")) {
-        v = math::Normalize(math::QuatXYZW(detail::ReadNumber(j["x"], ctx), detail::ReadNumber(j["y"], ctx),
-                                           detail::ReadNumber(j["z"], ctx), detail::ReadNumber(j["w"], ctx)));
+        v = math::Normalize(
+            math::QuatXYZW(detail::ReadNumber(j["x"], ctx), detail::ReadNumber(j["y"], ctx),
+                           detail::ReadNumber(j["z"], ctx), detail::ReadNumber(j["w"], ctx)));
         return;
     }
-    ctx.Fail("expected [x, y, z] Euler degrees or {\"x\", \"y\", \"z\", \"w\"}, got " + detail::KindOf(j));
+    ctx.Fail("expected [x, y, z] Euler degrees or {\"x\", \"y\", \"z\", \"w\"}, got " +
+             detail::KindOf(j));
 }
 
 void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadContext& ctx) {

@@ -46,7 +46,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
         if (j.is_number_integer()) {
             v = j.get<T>();
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
+        } else if (j.is_number_float() &&
+                   j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
             v = static_cast<T>(j.get<double>());
         } else {
             ctx.Fail("expected a whole number, got " + detail::KindOf(j));
@@ -178,7 +179,8 @@ void BindListener(const nlohmann::json& entry, LoadContext& ctx,
 }  // namespace detail
 
 template <class... Args>
-void FieldCodec<Event<Args...>>::Read(const nlohmann::json& j, Event<Args...>& v, LoadContext& ctx) {
+void FieldCodec<Event<Args...>>::Read(const nlohmann::json& j, Event<Args...>& v,
+                                      LoadContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected a list of listeners, got " + detail::KindOf(j));
     Event<Args...>* event = &v;
     for (const auto& entry : j)

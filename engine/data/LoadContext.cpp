@@ -18,7 +18,8 @@ SceneObject* FindInTop(const std::vector<SceneObject*>& top, std::string_view pa
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (SceneObject* o : top) {
         if (o->name() != first) continue;
         if (rest.empty()) return o;

@@ -75,26 +75,39 @@ public:
     /// A settable field, read from data with FieldCodec<M>.
     template <class M, class C>
     Fields& Field(const char* name, M C::*member) {
-        type_.fields.push_back({name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                                    FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
+        type_.fields.push_back(
+            {name, [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                 FieldCodec<M>::Read(j, static_cast<T&>(c).*member, ctx);
+             }});
+        return *this;
+    }
+    /// A settable field applied through a setter, for values that do not
+    /// live in one member; the value is read with FieldCodec<V>.
+    template <class C, class V>
+    Fields& Setter(const char* name, void (C::*setter)(V)) {
+        using Value = std::remove_cvref_t<V>;
+        type_.fields.push_back({name, [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                                    Value v{};
+                                    FieldCodec<Value>::Read(j, v, ctx);
+                                    (static_cast<T&>(c).*setter)(std::move(v));
                                 }});
         return *this;
     }
     /// A method that events and animation events may call by name.
     template <class C>
     Fields& Method(const char* name, void (C::*method)()) {
-        type_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); },
-                                 nullptr});
+        type_.methods.push_back(
+            {name, [method](Component& c) { (static_cast<T&>(c).*method)(); }, nullptr});
         return *this;
     }
     template <class C, class A>
     Fields& Method(const char* name, void (C::*method)(A)) {
         using Arg = std::decay_t<A>;
-        type_.methods.push_back(
-            {name, [method](Component& c) { (static_cast<T&>(c).*method)(Arg{}); },
-             [method](Component& c, const nlohmann::json& j) {
-                 (static_cast<T&>(c).*method)(j.get<Arg>());
-             }});
+        type_.methods.push_back({name,
+                                 [method](Component& c) { (static_cast<T&>(c).*method)(Arg{}); },
+                                 [method](Component& c, const nlohmann::json& j) {
+                                     (static_cast<T&>(c).*method)(j.get<Arg>());
+                                 }});
         return *this;
     }
     /// Takes over the fields and methods a base class describes.
@@ -112,7 +125,9 @@ private:
 namespace detail {
 
 template <class T>
-concept Describable = requires(Fields<T>& f) { T::Describe(f); };
+concept Describable = requires(Fields<T>& f) {
+    T::Describe(f);
+};
 
 template <class T>
 struct Registrar {

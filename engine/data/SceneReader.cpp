@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name",  "tag",        "layer",    "active",  "position",
+const char* const kObjectKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                    "rotation", "scale", "components", "children", "template"};
 
 bool IsObjectKey(const std::string& k) {
@@ -152,7 +152,8 @@ void SceneReader::ReadComponent(const nlohmann::json& j, SceneObject& o, bool on
         if (key == "enabled") {
             ctx_.field = key;
             auto* b = dynamic_cast<Behaviour*>(target);
-            if (!b || !value.is_boolean()) ctx_.Fail("\"enabled\" must be true or false on a behaviour");
+            if (!b || !value.is_boolean())
+                ctx_.Fail("\"enabled\" must be true or false on a behaviour");
             b->SetEnabled(value.get<bool>());
             continue;
         }
@@ -185,7 +186,9 @@ const std::vector<std::string>& World::BuildList() {
     return buildList_;
 }
 
-int World::sceneCountInBuild() { return static_cast<int>(BuildList().size()); }
+int World::sceneCountInBuild() {
+    return static_cast<int>(BuildList().size());
+}
 
 void World::LoadScene(int buildIndex) {
     const auto& list = BuildList();

@@ -24,7 +24,8 @@ namespace engine {
 
 class SceneReader {
 public:
-    SceneReader(World& world, Scene& into, LoadContext& ctx) : world_(world), scene_(into), ctx_(ctx) {}
+    SceneReader(World& world, Scene& into, LoadContext& ctx)
+        : world_(world), scene_(into), ctx_(ctx) {}
 
     /// Reads one object (and its subtree) under `parent`.
     SceneObject& ReadObject(const nlohmann::json& j, Transform* parent);

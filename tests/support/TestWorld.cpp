@@ -18,7 +18,9 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string ContentRoot() { return std::string(GAME_SOURCE_DIR) + "/content"; }
+std::string ContentRoot() {
+    return std::string(GAME_SOURCE_DIR) + "/content";
+}
 
 engine::WorldOptions TestOptions(const std::string& dataDir, uint32_t seed) {
     engine::WorldOptions o;

@@ -35,6 +35,15 @@ public:
 
     /// Steps frames of the fixed step length (one physics step a frame).
     void Frames(int n) { world.StepFrames(n, 0.02f); }
+    /// Steps frames of a chosen length.
+    void Frames(int n, float dt) { world.StepFrames(n, dt); }
+    /// Replaces the scene with one written inline (the scene file format).
+    void Load(const std::string& sceneJson) { world.LoadSceneJson(sceneJson, "test-scene.json"); }
+    /// Builds a scene from a list of objects only: Objects(R"([{"name": "A"}])").
+    void Objects(const std::string& objectsJson) {
+        Load(std::string(R"({"objects": )") + objectsJson + "}");
+    }
+    engine::SceneObject* Find(const std::string& path) { return world.scene().Find(path); }
 };
 
 /// The repository's content folder.

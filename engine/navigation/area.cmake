@@ -1,0 +1,1 @@
+add_area(engine navigation DEPS engine_core recast_sys)

@@ -1,0 +1,1 @@
+add_area(engine platform DEPS engine_core PkgConfig::STB)

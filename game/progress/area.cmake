@@ -1,0 +1,1 @@
+add_area(game progress DEPS engine_core pugixml::pugixml)

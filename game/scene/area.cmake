@@ -1,0 +1,1 @@
+add_area(game scene DEPS engine_core)

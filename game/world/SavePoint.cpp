@@ -1,0 +1,34 @@
+#include "game/world/SavePoint.h"
+
+#include "engine/data/Registry.h"
+#include "game/world/ComponentLinks.h"
+#include "game/world/SaveLinks.h"
+
+namespace game {
+
+void SavePoint::Describe(engine::Fields<SavePoint>& f) {
+    f.Base<InteractiveObject>();
+    f.Field("_activateOther", &SavePoint::_activateOther);
+}
+
+void SavePoint::OnTriggerEnter(engine::Collider& other) {
+    if (engine::SceneObject* o = links::ColliderObject(other)) Entered(*o);
+}
+
+void SavePoint::Entered(engine::SceneObject& other) {
+    if (!other.CompareTag("Player")) return;
+    if (SaveLinks::ShowMessage) SaveLinks::ShowMessage("Saving Game Progress...", 2.0f);
+    InitStatus(-1);
+    for (auto& next : _activateOther)
+        if (next) next->InitStatus(0);
+    if (SaveLinks::SaveSlot) SaveLinks::SaveSlot(0);
+}
+
+void SavePoint::InitStatus(int status) {
+    _status = status;
+    sceneObject().SetActive(status >= 0);
+}
+
+REGISTER_COMPONENT(SavePoint);
+
+}  // namespace game

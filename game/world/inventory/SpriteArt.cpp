@@ -1,0 +1,208 @@
+#include "game/world/inventory/SpriteArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "engine/data/ContentPath.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/data/SceneReader.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kSamples = 4;  // a side, per pixel
+
+struct Canvas {
+    int width, height;
+    std::vector<float> rgba;  // straight colour, 0..1
+
+    void Blend(int x, int y, const engine::Color& c, float coverage) {
+        float a = c.a * coverage;
+        if (a <= 0) return;
+        float* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+        float outA = a + p[3] * (1 - a);
+        const float src[3] = {c.r, c.g, c.b};
+        for (int i = 0; i < 3; ++i) p[i] = (src[i] * a + p[i] * p[3] * (1 - a)) / outA;
+        p[3] = outA;
+    }
+};
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    float dx = bx - ax, dy = by - ay;
+    float len2 = dx * dx + dy * dy;
+    float t = len2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+    float qx = ax + t * dx - px, qy = ay + t * dy - py;
+    return std::sqrt(qx * qx + qy * qy);
+}
+
+// One shape: where it may cover, and whether a sample point is inside.
+struct Shape {
+    Box bounds{};
+    enum Kind { Rect, Circle, Ring, Line, Polygon } kind = Rect;
+    float a[6] = {};
+    std::vector<engine::Vec2> points;
+
+    bool Inside(float x, float y) const {
+        switch (kind) {
+            case Rect: return x >= a[0] && x < a[0] + a[2] && y >= a[1] && y < a[1] + a[3];
+            case Circle: return std::hypot(x - a[0], y - a[1]) <= a[2];
+            case Ring: return std::fabs(std::hypot(x - a[0], y - a[1]) - a[2]) <= a[3] * 0.5f;
+            case Line: return SegmentDistance(x, y, a[0], a[1], a[2], a[3]) <= a[4] * 0.5f;
+            case Polygon: {
+                bool in = false;
+                for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+                    const engine::Vec2& p = points[i];
+                    const engine::Vec2& q = points[j];
+                    if ((p.y > y) != (q.y > y) && x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x)
+                        in = !in;
+                }
+                return in;
+            }
+        }
+        return false;
+    }
+};
+
+const nlohmann::json& Need(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
+    if (!j.contains(key)) {
+        ctx.component.clear();
+        ctx.Fail(std::string("needs \"") + key + "\"");
+    }
+    ctx.component = key;
+    return j[key];
+}
+
+float Number(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
+    float v = 0;
+    engine::FieldCodec<float>::Read(Need(j, key, ctx), v, ctx);
+    return v;
+}
+
+engine::Vec2 Point(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
+    engine::Vec2 v;
+    engine::FieldCodec<engine::Vec2>::Read(Need(j, key, ctx), v, ctx);
+    return v;
+}
+
+Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("a shape is a JSON object");
+    std::string kind;
+    engine::FieldCodec<std::string>::Read(Need(j, "shape", ctx), kind, ctx);
+    Shape s;
+    if (kind == "rect") {
+        engine::Vec2 at = Point(j, "at", ctx), size = Point(j, "size", ctx);
+        s.kind = Shape::Rect;
+        s.a[0] = at.x, s.a[1] = at.y, s.a[2] = size.x, s.a[3] = size.y;
+        s.bounds = {at.x, at.y, at.x + size.x, at.y + size.y};
+    } else if (kind == "circle" || kind == "ring") {
+        engine::Vec2 c = Point(j, "center", ctx);
+        float r = Number(j, "radius", ctx);
+        float w = kind == "ring" ? Number(j, "width", ctx) : 0.0f;
+        s.kind = kind == "ring" ? Shape::Ring : Shape::Circle;
+        s.a[0] = c.x, s.a[1] = c.y, s.a[2] = r, s.a[3] = w;
+        float reach = r + w * 0.5f;
+        s.bounds = {c.x - reach, c.y - reach, c.x + reach, c.y + reach};
+    } else if (kind == "line") {
+        engine::Vec2 from = Point(j, "from", ctx), to = Point(j, "to", ctx);
+        float w = Number(j, "width", ctx);
+        s.kind = Shape::Line;
+        s.a[0] = from.x, s.a[1] = from.y, s.a[2] = to.x, s.a[3] = to.y, s.a[4] = w;
+        s.bounds = {std::min(from.x, to.x) - w, std::min(from.y, to.y) - w,
+                    std::max(from.x, to.x) + w, std::max(from.y, to.y) + w};
+    } else if (kind == "polygon") {
+        s.kind = Shape::Polygon;
+        engine::FieldCodec<std::vector<engine::Vec2>>::Read(Need(j, "points", ctx), s.points, ctx);
+        if (s.points.size() < 3) ctx.Fail("a polygon needs at least 3 points");
+        s.bounds = {s.points[0].x, s.points[0].y, s.points[0].x, s.points[0].y};
+        for (const engine::Vec2& p : s.points) {
+            s.bounds.x0 = std::min(s.bounds.x0, p.x), s.bounds.y0 = std::min(s.bounds.y0, p.y);
+            s.bounds.x1 = std::max(s.bounds.x1, p.x), s.bounds.y1 = std::max(s.bounds.y1, p.y);
+        }
+    } else {
+        ctx.component = "shape";
+        ctx.Fail("unknown shape \"" + kind + "\" (one of: rect, circle, ring, line, polygon)");
+    }
+    for (auto& [key, value] : j.items()) {
+        static const char* const kKeys[] = {"shape", "at", "size", "center", "radius",
+                                            "width", "from", "to", "points", "color"};
+        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; })) {
+            ctx.component.clear();
+            ctx.Fail("unknown shape key \"" + key + "\"");
+        }
+    }
+    return s;
+}
+
+void Paint(Canvas& canvas, const Shape& s, const engine::Color& color) {
+    int x0 = std::max(0, static_cast<int>(std::floor(s.bounds.x0)));
+    int y0 = std::max(0, static_cast<int>(std::floor(s.bounds.y0)));
+    int x1 = std::min(canvas.width - 1, static_cast<int>(std::ceil(s.bounds.x1)));
+    int y1 = std::min(canvas.height - 1, static_cast<int>(std::ceil(s.bounds.y1)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    inside += s.Inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+            if (inside) canvas.Blend(x, y, color, static_cast<float>(inside) / (kSamples * kSamples));
+        }
+}
+
+}  // namespace
+
+engine::SpriteRef SpriteArt::Load(engine::World& world, const std::string& name) {
+    const std::string file = "sprites/" + name + ".json";
+    nlohmann::json j = engine::SceneReader::Parse(engine::ReadContentFile(world.options().contentRoot, file), file);
+    return Draw(world, j, name, file);
+}
+
+engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& art, const std::string& name,
+                                  const std::string& file) {
+    engine::LoadContext ctx(world, file);
+    if (!art.is_object()) ctx.Fail("a sprite is a JSON object");
+    for (auto& [key, value] : art.items())
+        if (key != "size" && key != "shapes") ctx.Fail("unknown sprite key \"" + key + "\"");
+    ctx.objectPath = "size";
+    engine::Vec2 size;
+    engine::FieldCodec<engine::Vec2>::Read(art.contains("size") ? art["size"] : nlohmann::json(), size, ctx);
+    if (!(size.x >= 1 && size.y >= 1 && size.x <= kMaxSize && size.y <= kMaxSize) ||
+        size.x != std::floor(size.x) || size.y != std::floor(size.y))
+        ctx.Fail("a sprite is 1 to " + std::to_string(kMaxSize) + " whole pixels a side");
+
+    Canvas canvas{static_cast<int>(size.x), static_cast<int>(size.y), {}};
+    canvas.rgba.assign(static_cast<size_t>(canvas.width) * canvas.height * 4, 0.0f);
+    const nlohmann::json shapes = art.value("shapes", nlohmann::json::array());
+    ctx.objectPath = "shapes";
+    if (!shapes.is_array()) ctx.Fail("expected a list of shapes");
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        ctx.objectPath = "shapes[" + std::to_string(i) + "]";
+        ctx.component.clear();
+        Shape s = ReadShape(shapes[i], ctx);
+        engine::Color color;
+        if (shapes[i].contains("color")) {
+            ctx.component = "color";
+            engine::FieldCodec<engine::Color>::Read(shapes[i]["color"], color, ctx);
+        }
+        Paint(canvas, s, color);
+    }
+
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = name;
+    sprite->width = canvas.width;
+    sprite->height = canvas.height;
+    sprite->pixels.resize(canvas.rgba.size());
+    for (size_t i = 0; i < canvas.rgba.size(); ++i)
+        sprite->pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255.0f));
+    return sprite;
+}
+
+}  // namespace game

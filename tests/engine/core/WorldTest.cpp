@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+class Marker : public Behaviour {};
+class SpecialMarker : public Marker {};
+struct Counter {
+    int value = 0;
+};
+}  // namespace
+
+TEST(World, LookupsSeeActiveObjectsInCreationOrder) {
+    TestWorld w;
+    SceneObject& a = w->CreateObject("A");
+    SceneObject& b = w->CreateObject("B");
+    SceneObject& c = w->CreateObject("C", &a);
+    a.AddComponent<Marker>();
+    b.AddComponent<SpecialMarker>();
+    c.AddComponent<Marker>();
+    c.SetTag("Player");
+    EXPECT_EQ(w->scene().FindObjectsOfType<Marker>().size(), 3u);
+    EXPECT_EQ(w->scene().FindObjectsOfType<SpecialMarker>().size(), 1u);
+    EXPECT_EQ(a.GetComponentInChildren<SpecialMarker>(), nullptr);
+    EXPECT_EQ(c.GetComponentInParent<Marker>(), c.GetComponent<Marker>());
+    EXPECT_EQ(a.GetComponentsInChildren<Marker>().size(), 2u);
+    EXPECT_EQ(w->scene().FindWithTag("Player"), &c);
+    a.SetActive(false);
+    EXPECT_EQ(w->scene().FindObjectsOfType<Marker>().size(), 1u);
+    EXPECT_EQ(w->scene().FindWithTag("Player"), nullptr);
+    EXPECT_EQ(a.GetComponentsInChildren<Marker>(true).size(), 2u);
+}
+
+TEST(World, MainCameraIsTheFirstEnabledTaggedCamera) {
+    TestWorld w;
+    SceneObject& a = w->CreateObject("A");
+    Camera& ca = a.AddComponent<Camera>();
+    EXPECT_EQ(w->scene().MainCamera(), nullptr);
+    a.SetTag("MainCamera");
+    SceneObject& b = w->CreateObject("B");
+    b.SetTag("MainCamera");
+    Camera& cb = b.AddComponent<Camera>();
+    EXPECT_EQ(w->scene().MainCamera(), &ca);
+    ca.SetEnabled(false);
+    EXPECT_EQ(w->scene().MainCamera(), &cb);
+}
+
+TEST(World, CameraProjectsAndCastsRays) {
+    TestWorld w;
+    SceneObject& o = w->CreateObject("Cam");
+    Camera& cam = o.AddComponent<Camera>();
+    Vec3 centre = cam.WorldToScreenPoint({0, 0, 10});
+    EXPECT_NEAR(centre.x, 640, 1e-2f);
+    EXPECT_NEAR(centre.y, 360, 1e-2f);
+    EXPECT_NEAR(centre.z, 10, 1e-4f);
+    Vec3 up = cam.WorldToScreenPoint({0, 1, 10});
+    EXPECT_GT(up.y, 360);  // bottom-left origin: up is larger y
+    Ray r = cam.ScreenPointToRay({900, 200, 0});
+    Vec3 p = r.GetPoint(20);
+    Vec3 back = cam.WorldToScreenPoint(p);
+    EXPECT_NEAR(back.x, 900, 0.05f);
+    EXPECT_NEAR(back.y, 200, 0.05f);
+    EXPECT_TRUE(cam.Sees(Bounds{{0, 0, 10}, {1, 1, 1}}));
+    EXPECT_FALSE(cam.Sees(Bounds{{0, 0, -10}, {1, 1, 1}}));
+    EXPECT_FALSE(cam.Sees(Bounds{{100, 0, 10}, {1, 1, 1}}));
+}
+
+TEST(World, RandomIsSeededPerWorldAndKeepsItsRanges) {
+    std::vector<float> first;
+    {
+        TestWorld w(42);
+        for (int i = 0; i < 5; ++i) first.push_back(Random::Value());
+    }
+    TestWorld w(42);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Random::Value(), first[i]);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        int n = Random::Range(0, 3);
+        EXPECT_GE(n, 0);
+        EXPECT_LT(n, 3);
+        sawLow |= n == 0;
+        sawHigh |= n == 2;
+        float f = Random::Range(-1.0f, 1.0f);
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+TEST(World, RunStateBelongsToOneWorld) {
+    {
+        TestWorld w;
+        w->RunState<Counter>().value = 3;
+        w->LoadSceneJson(R"({"objects": []})");
+        EXPECT_EQ(w->RunState<Counter>().value, 3);
+    }
+    TestWorld w;
+    EXPECT_EQ(w->RunState<Counter>().value, 0);
+}

@@ -1,0 +1,57 @@
+// Feeds arbitrary bytes to the save-slot reader. It must never crash: every
+// input either gives a record whose paired lists agree and which writes and
+// reads back unchanged, or a SlotError.
+//   build/fuzz/fuzz_SlotReaderFuzz tests/fuzz/corpus/SlotReaderFuzz
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "game/progress/savefile/SlotFormat.h"
+
+namespace {
+
+enum class Kind : int {};
+
+const game::savefile::KindTable& Kinds() {
+    static const game::savefile::KindTable table({{0, "none"},
+                                                  {1, "Gun"},
+                                                  {2, "Shotgun"},
+                                                  {3, "Machinegun"},
+                                                  {4, "Bomb_with_a_clock"},
+                                                  {5, "Silver_Key"},
+                                                  {6, "Gun_Ammo"},
+                                                  {7, "Shotgun_Ammo"},
+                                                  {8, "Machinegun_Ammo"},
+                                                  {9, "Flat_Battery"},
+                                                  {10, "Charged_Battery"},
+                                                  {11, "Can_With_Fuel"}});
+    return table;
+}
+
+void Require(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace game::savefile;
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    SavedInfo<Kind> info;
+    try {
+        info = ReadSlot<Kind>(bytes, "fuzz", Kinds());
+    } catch (const SlotError&) {
+        return 0;
+    }
+    Require(info._inventarAllObjectsTypes.size() == info._inventaresIDs.size());
+    Require(info._inventarAllObjectsCounts.size() == info._inventaresIDs.size());
+    for (size_t i = 0; i < info._inventaresIDs.size(); ++i)
+        Require(info._inventarAllObjectsTypes[i].size() == info._inventarAllObjectsCounts[i].size());
+    Require(info._interactivObjsStatuses.size() == info._interactivObjsIDs.size());
+
+    std::string again = WriteSlot(info, Kinds());
+    SavedInfo<Kind> back = ReadSlot<Kind>(again, "fuzz", Kinds());
+    Require(WriteSlot(back, Kinds()) == again);
+    return 0;
+}
