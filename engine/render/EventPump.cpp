@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "engine/platform/AdService.h"
 
 namespace engine {
 
@@ -16,8 +17,26 @@ EventPump::~EventPump() {
 }
 
 void EventPump::Pump(World& world, Result& result) {
+    AdService* ads = world.FindSystem<AdService>();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        // A full-screen advertisement takes the player's presses: a click, a
+        // touch or Escape skips it once it may be skipped, and nothing
+        // reaches the game underneath.
+        if (ads && ads->isShowing()) {
+            bool press = (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                          e.key.keysym.sym == SDLK_ESCAPE) ||
+                         e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                         e.type == SDL_CONTROLLERBUTTONDOWN;
+            if (press) {
+                ads->Skip();
+                continue;
+            }
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP ||
+                e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL || e.type == SDL_FINGERUP ||
+                e.type == SDL_FINGERMOTION || e.type == SDL_CONTROLLERBUTTONUP)
+                continue;
+        }
         switch (e.type) {
             case SDL_QUIT:
                 result.quit = true;
@@ -46,7 +65,6 @@ void EventPump::Pump(World& world, Result& result) {
                 break;
         }
     }
-    (void)world;
 }
 
 }  // namespace engine
