@@ -16,7 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/EventPump.h"
 #include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/ForwardRenderer.h"
 
 namespace engine {
 
@@ -78,7 +78,7 @@ bool RenderSystem::OpenDisplay(const WindowOptions& options) {
     error_.clear();
     window_ = Window::Open(options, error_);
     if (!window_) return false;
-    renderer_ = std::make_unique<Renderer>();
+    renderer_ = std::make_unique<ForwardRenderer>();
     if (!renderer_->Init(window_->gles(), error_)) {
         error_ = "the renderer cannot start: " + error_;
         renderer_.reset();
@@ -342,7 +342,7 @@ void RenderSystem::RequestCapture(const std::string& path, int supersize) {
     if (auto* capture = world().FindSystem<ScreenCapture>()) capture->Enqueue(path, supersize);
 }
 
-bool RenderSystem::RenderToImage(int width, int height, Image& out, std::string& error) {
+bool RenderSystem::RenderToImage(int width, int height, RgbaImage& out, std::string& error) {
     if (!window_) {
         error = "there is no display";
         return false;
@@ -355,7 +355,7 @@ bool RenderSystem::RenderToImage(int width, int height, Image& out, std::string&
     return ok;
 }
 
-bool RenderSystem::DrawOffscreen(int width, int height, Image& out, std::string& error) {
+bool RenderSystem::DrawOffscreen(int width, int height, RgbaImage& out, std::string& error) {
     if (!target_->Create(width, height, error)) return false;
     target_->Bind();
     renderer_->Draw(*frame_, width, height, screenSize());
@@ -381,7 +381,7 @@ bool RenderSystem::WriteCapture(const std::string& path, int supersize, std::str
     if (s != supersize)
         std::fprintf(stderr, "warning: capture %s: supersize %d taken as %d\n", path.c_str(),
                      supersize, s);
-    Image image;
+    RgbaImage image;
     bool ok = DrawOffscreen(w * s, h * s, image, error) && WritePng(path, image, error);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ++(ok ? capturesWritten_ : capturesFailed_);

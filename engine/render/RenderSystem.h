@@ -33,12 +33,12 @@
 #include "engine/core/WorldSystem.h"
 #include "engine/core/Math.h"
 #include "engine/render/FrameData.h"
-#include "engine/render/ImageFile.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/render/Window.h"
 
 namespace engine {
 
-class Renderer;
+class ForwardRenderer;
 class EventPump;
 class Camera;
 
@@ -65,7 +65,7 @@ public:
     void RequestCapture(const std::string& path, int supersize = 1);
     /// Draws the scene as it stands into `out` at `width` x `height` pixels
     /// (the 2D layers scaled from the screen size). Needs a display.
-    bool RenderToImage(int width, int height, Image& out, std::string& error);
+    bool RenderToImage(int width, int height, RgbaImage& out, std::string& error);
     /// Captures this renderer wrote and captures it failed to write (each
     /// failure also goes to stderr with its reason).
     int capturesWritten() const { return capturesWritten_; }
@@ -102,12 +102,12 @@ private:
     void GatherView();
     void GatherOverlay();
     void GatherVideo();
-    bool DrawOffscreen(int width, int height, Image& out, std::string& error);
+    bool DrawOffscreen(int width, int height, RgbaImage& out, std::string& error);
     bool WriteCapture(const std::string& path, int supersize, std::string& error);
     Vec2 screenSize() const;
 
     std::unique_ptr<Window> window_;
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ForwardRenderer> renderer_;
     std::unique_ptr<EventPump> events_;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display

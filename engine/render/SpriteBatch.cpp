@@ -96,7 +96,7 @@ int SpriteBatch::Draw(const ShaderProgram& program, const Mat4& matrix) const {
 // ------------------------------------------------------------------ Painter2D
 
 void Painter2D::Rect(float x, float y, float w, float h, const Color& c) {
-    Image(x, y, w, h, white_, Vec4(0, 0, 1, 1), c);
+    Textured(x, y, w, h, white_, Vec4(0, 0, 1, 1), c);
 }
 
 void Painter2D::Frame(float x, float y, float w, float h, float t, const Color& c) {
@@ -106,7 +106,7 @@ void Painter2D::Frame(float x, float y, float w, float h, float t, const Color& 
     Rect(x + w - t, y + t, t, h - 2 * t, c);
 }
 
-void Painter2D::Image(float x, float y, float w, float h, const GpuTexture* texture,
+void Painter2D::Textured(float x, float y, float w, float h, const GpuTexture* texture,
                       const Vec4& uv, const Color& c) {
     const Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};

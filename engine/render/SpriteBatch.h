@@ -71,7 +71,7 @@ public:
     void Frame(float x, float y, float w, float h, float thickness, const Color& c);
     /// An image with texture coordinates (u0, v0) at the bottom-left corner
     /// and (u1, v1) at the top-right.
-    void Image(float x, float y, float w, float h, const GpuTexture* texture, const Vec4& uv,
+    void Textured(float x, float y, float w, float h, const GpuTexture* texture, const Vec4& uv,
                const Color& c);
     /// Any four-cornered shape (bottom-left, bottom-right, top-right,
     /// top-left) with its texture coordinates.

@@ -32,7 +32,7 @@ TEST_F(DisplayTest, RedBoxAheadShowsRedAndTheCornerShowsSky) {
     AddSun({50, 30, 0});
     world->StepFrame(0.02f);
     render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
-    Image image = Draw();
+    RgbaImage image = Draw();
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
 
@@ -49,7 +49,7 @@ TEST_F(DisplayTest, WithoutSkyTheCameraBackgroundFillsTheBack) {
         {"name": "Cam", "tag": "MainCamera",
          "components": [{"type": "Camera", "backgroundColor": [0.2, 0.6, 0.4]}]}]})"));
     world->StepFrame(0.02f);
-    Image image = Draw();
+    RgbaImage image = Draw();
     Color c = image.Pixel(5, 5);
     EXPECT_NEAR(c.r, 0.2f, 1.0f / 255);
     EXPECT_NEAR(c.g, 0.6f, 1.0f / 255);
@@ -85,7 +85,7 @@ TEST_F(DisplayTest, NearerOpaqueBoxHidesTheFartherOne) {
         if (nearFirst) render->DrawBox(At3({0, 0, 4}), Color{1, 0, 0, 1});
         render->DrawBox(At3({0, 0, 8}, 3), Color{0, 0, 1, 1});
         if (!nearFirst) render->DrawBox(At3({0, 0, 4}), Color{1, 0, 0, 1});
-        Image image = Draw();
+        RgbaImage image = Draw();
         EXPECT_TRUE(IsRed(At(image, camera.WorldToScreenPoint({0, 0, 3.5f})))) << nearFirst;
         world->StepFrame(0.02f);  // debug boxes last one frame
     }
@@ -107,7 +107,7 @@ TEST_F(DisplayTest, TransparentBoxBlendsWithWhatIsBehind) {
 
 TEST_F(DisplayTest, NoCameraStillDrawsWithoutFailing) {
     world->StepFrame(0.02f);
-    Image image = Draw();
+    RgbaImage image = Draw();
     EXPECT_EQ(image.width, kWidth);
     EXPECT_GT(image.Pixel(10, 10).a, 0.99f);
 }
@@ -115,7 +115,7 @@ TEST_F(DisplayTest, NoCameraStillDrawsWithoutFailing) {
 TEST_F(DisplayTest, DebugOverlayDarkensItsCornerAndWritesText) {
     AddCamera();
     world->StepFrame(0.02f);
-    auto cornerStats = [&](const Image& image, float& mean, int& bright) {
+    auto cornerStats = [&](const RgbaImage& image, float& mean, int& bright) {
         mean = 0;
         bright = 0;
         int n = 0;
@@ -151,7 +151,7 @@ TEST_F(DisplayTest, CaptureWritesTheRenderedFrameAtSupersizeTimesTheScreen) {
         EXPECT_FALSE(std::filesystem::exists(path)) << "written at the end of the frame, not before";
         render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
         world->StepFrame(0.02f);
-        Image png;
+        RgbaImage png;
         std::string error;
         ASSERT_TRUE(ReadImage(path, png, error)) << error;
         EXPECT_EQ(png.width, c.width) << c.supersize;
@@ -192,11 +192,11 @@ TEST_F(DisplayTest, AdVideoCoversTheSceneAndEscapeSkipsItOnceAllowed) {
     auto& ads = world->System<AdService>();
     ads.Initialize("test-game");
     world->StepFrame(0.02f);
-    Image scene = Draw();
+    RgbaImage scene = Draw();
     ads.Show("video");
     world->StepFrame(0.02f);
     ASSERT_TRUE(ads.isShowing());
-    Image video = Draw();
+    RgbaImage video = Draw();
     double diff = 0;
     for (size_t i = 0; i < scene.rgba.size(); ++i) diff += std::abs(scene.rgba[i] - video.rgba[i]);
     EXPECT_GT(diff / static_cast<double>(scene.rgba.size()), 20.0) << "the video hides the scene";
@@ -215,7 +215,7 @@ TEST_F(DisplayTest, AdVideoCoversTheSceneAndEscapeSkipsItOnceAllowed) {
     pushEscape();
     world->StepFrames(2, 0.02f);
     EXPECT_FALSE(ads.isShowing());
-    Image after = Draw();
+    RgbaImage after = Draw();
     EXPECT_EQ(after.rgba, scene.rgba);
 }
 
@@ -226,7 +226,7 @@ TEST_F(DisplayTest, EsContextDrawsTheSameScene) {
     AddSun({50, 30, 0});
     world->StepFrame(0.02f);
     render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
-    Image image = Draw();
+    RgbaImage image = Draw();
     EXPECT_TRUE(IsRed(At(image, camera.WorldToScreenPoint({0, 0, 4.5f}))));
     EXPECT_GT(image.Pixel(1, 1).b, image.Pixel(1, 1).r);
 }
@@ -240,7 +240,7 @@ TEST(RenderHeadless, WithoutDisplayCapturesAreLeftToThePlatform) {
     int width = 0, height = 0, channels = 0;
     EXPECT_TRUE(stbi_info(path.c_str(), &width, &height, &channels));
     EXPECT_EQ(render.capturesWritten() + render.capturesFailed(), 0);
-    Image image;
+    RgbaImage image;
     std::string error;
     EXPECT_FALSE(render.RenderToImage(16, 16, image, error));
     EXPECT_FALSE(error.empty());
