@@ -148,6 +148,10 @@ uint32_t HookMaskOf() {
             m |= kHookFrame;
         if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>)
             m |= kHookLateFrame;
+        if constexpr (!std::is_same_v<decltype(&T::OnRootMotion), void (Behaviour::*)()>)
+            m |= kHookRootMotion;
+        if constexpr (!std::is_same_v<decltype(&T::OnIK), void (Behaviour::*)(int)>)
+            m |= kHookIK;
         return m;
     }
 }

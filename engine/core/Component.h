@@ -26,6 +26,10 @@ enum HookBits : uint32_t {
     kHookPhysicsStep = 1u << 0,
     kHookFrame = 1u << 1,
     kHookLateFrame = 1u << 2,
+    // Not walked by the loop: the animation system asks for them on the
+    // animator's object (a root-motion hook also stops automatic root motion).
+    kHookRootMotion = 1u << 3,
+    kHookIK = 1u << 4,
 };
 
 /// What the runtime knows of a component class without any registration:
