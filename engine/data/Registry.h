@@ -93,18 +93,6 @@ public:
                                 }});
         return *this;
     }
-    /// A settable field applied through a setter, for values that do not
-    /// live in one member; the value is read with FieldCodec<V>.
-    template <class C, class V>
-    Fields& Setter(const char* name, void (C::*setter)(V)) {
-        using Value = std::remove_cvref_t<V>;
-        type_.fields.push_back({name, [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                                    Value v{};
-                                    FieldCodec<Value>::Read(j, v, ctx);
-                                    (static_cast<T&>(c).*setter)(std::move(v));
-                                }});
-        return *this;
-    }
     /// A method that events and animation events may call by name.
     template <class C>
     Fields& Method(const char* name, void (C::*method)()) {

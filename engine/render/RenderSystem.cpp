@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/render/EventPump.h"
 #include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/ForwardRenderer.h"
 
 namespace engine {
 
@@ -72,7 +72,7 @@ bool RenderSystem::OpenDisplay(const WindowOptions& options) {
     error_.clear();
     window_ = Window::Open(options, error_);
     if (!window_) return false;
-    renderer_ = std::make_unique<Renderer>();
+    renderer_ = std::make_unique<ForwardRenderer>();
     if (!renderer_->Init(window_->gles(), error_)) {
         error_ = "the renderer cannot start: " + error_;
         renderer_.reset();

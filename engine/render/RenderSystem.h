@@ -35,7 +35,7 @@
 
 namespace engine {
 
-class Renderer;
+class ForwardRenderer;
 class EventPump;
 class Camera;
 
@@ -106,7 +106,7 @@ private:
     Vec2 screenSize() const;
 
     std::unique_ptr<Window> window_;
-    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ForwardRenderer> renderer_;
     std::unique_ptr<EventPump> events_;
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display

@@ -1,4 +1,4 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/ForwardRenderer.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 
@@ -34,11 +34,11 @@ Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
 }  // namespace
 
-Renderer::~Renderer() {
+ForwardRenderer::~ForwardRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool Renderer::Init(bool gles, std::string& error) {
+bool ForwardRenderer::Init(bool gles, std::string& error) {
     if (!lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment, gles, error)) return false;
     if (!sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, gles, error)) return false;
     if (!sprite_.Build("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment, gles, error))
@@ -64,7 +64,7 @@ bool Renderer::Init(bool gles, std::string& error) {
     return true;
 }
 
-void Renderer::Upload(FrameData& frame) {
+void ForwardRenderer::Upload(FrameData& frame) {
     frame.billboards.Upload();
     frame.ui.Upload();
     frame.top.Upload();
@@ -78,7 +78,7 @@ void Renderer::Upload(FrameData& frame) {
     }
 }
 
-void Renderer::Draw(const FrameData& frame, int width, int height, const Vec2& screen) {
+void ForwardRenderer::Draw(const FrameData& frame, int width, int height, const Vec2& screen) {
     stats_ = Stats{};
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -131,7 +131,7 @@ void Renderer::Draw(const FrameData& frame, int width, int height, const Vec2& s
     glBindVertexArray(0);
 }
 
-void Renderer::DrawSky(const FrameData& frame) {
+void ForwardRenderer::DrawSky(const FrameData& frame) {
     const LightingData& l = frame.lighting;
     Mat4 viewProj = frame.view.projection * frame.view.view;
     Mat4 inv = glm::inverse(viewProj);
@@ -154,7 +154,7 @@ void Renderer::DrawSky(const FrameData& frame) {
     ++stats_.drawCalls;
 }
 
-void Renderer::DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& list) {
+void ForwardRenderer::DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& list) {
     if (list.empty()) return;
     const LightingData& l = frame.lighting;
     lit_.Use();
@@ -191,7 +191,7 @@ void Renderer::DrawMeshes(const FrameData& frame, const std::vector<MeshDraw>& l
     }
 }
 
-void Renderer::DrawLayer(const SpriteBatch& layer, const Mat4& matrix) {
+void ForwardRenderer::DrawLayer(const SpriteBatch& layer, const Mat4& matrix) {
     if (layer.empty()) return;
     stats_.drawCalls += layer.Draw(sprite_, matrix);
     stats_.triangles += static_cast<int>(layer.quadCount() * 2);

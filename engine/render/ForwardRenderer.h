@@ -1,5 +1,5 @@
 #pragma once
-// Renderer: the forward renderer. It owns the shaders, the built-in
+// ForwardRenderer: the forward renderer. It owns the shaders, the built-in
 // textures and shapes and the font atlas, and draws a FrameData into the
 // current framebuffer in this order:
 //
@@ -21,12 +21,12 @@
 
 namespace engine {
 
-class Renderer {
+class ForwardRenderer {
 public:
-    Renderer() = default;
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
+    ForwardRenderer() = default;
+    ~ForwardRenderer();
+    ForwardRenderer(const ForwardRenderer&) = delete;
+    ForwardRenderer& operator=(const ForwardRenderer&) = delete;
 
     /// Builds the shaders and built-ins for an ES (`gles`) or desktop
     /// context; false with `error` on a shader the driver refuses.
