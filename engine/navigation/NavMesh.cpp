@@ -83,6 +83,10 @@ struct Geometry {
     bool anyWalkable = false;
 };
 
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 unsigned short IncludeFlags(int areaMask) {
     return static_cast<unsigned short>(areaMask & 0xFFFF);
 }
@@ -459,7 +463,7 @@ bool NavMeshSystem::Build() {
 bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask,
                                   NavMeshPath& path) {
     path.ClearCorners();
-    if (!mesh_ || !mesh_->query) return false;
+    if (!mesh_ || !mesh_->query || !Finite(from) || !Finite(to)) return false;
     Mesh& m = *mesh_;
     m.filter.setIncludeFlags(IncludeFlags(areaMask));
     if (m.filter.getIncludeFlags() == 0) return false;
@@ -501,7 +505,7 @@ bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask
 bool NavMeshSystem::SamplePosition(const Vec3& sourcePosition, NavMeshHit& hit, float maxDistance,
                                    int areaMask) {
     hit = NavMeshHit{};
-    if (!mesh_ || !mesh_->query || !(maxDistance > 0)) return false;
+    if (!mesh_ || !mesh_->query || !(maxDistance > 0) || !Finite(sourcePosition)) return false;
     Mesh& m = *mesh_;
     m.filter.setIncludeFlags(IncludeFlags(areaMask));
     if (m.filter.getIncludeFlags() == 0) return false;

@@ -126,6 +126,7 @@ TEST_F(NavMeshTest, UnreachableDestinationsReportNotFound) {
         {"an island of its own", {0, 0, 0}, {23, 0, 0}, 1, NavMeshPathStatus::PathPartial},
         {"inside a closed room", {0, 0, 0}, {-6, 0, 6}, 1, NavMeshPathStatus::PathPartial},
         {"far off the mesh", {0, 0, 0}, {0, 0, 60}, 1, NavMeshPathStatus::PathInvalid},
+        {"not a number", {0, 0, 0}, {NAN, 0, 0}, 1, NavMeshPathStatus::PathInvalid},
         {"high above the mesh", {0, 0, 0}, {0, 10, 0}, 1, NavMeshPathStatus::PathInvalid},
         {"an area the mask leaves out",
          {0, 0, 0},
