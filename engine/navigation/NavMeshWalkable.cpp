@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void NavMeshWalkable::Describe(Fields<NavMeshWalkable>& f) { f.Field("area", &NavMeshWalkable::area); }
+void NavMeshWalkable::Describe(Fields<NavMeshWalkable>& f) {
+    f.Field("area", &NavMeshWalkable::area);
+}
 
 REGISTER_COMPONENT(NavMeshWalkable);
 
