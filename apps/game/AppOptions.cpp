@@ -32,7 +32,8 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
     for (int i = 1; i < argc; ++i) {
         std::string_view flag = argv[i];
         auto value = [&](std::string_view& v) {
-            if (i + 1 >= argc) {
+            // "--scene --headless" is a forgotten value, not a value.
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) {
                 error = std::string(flag) + " needs a value";
                 return false;
             }

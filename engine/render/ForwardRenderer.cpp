@@ -93,9 +93,9 @@ void ForwardRenderer::Draw(const FrameData& frame, int width, int height, const 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
+        glFrontFace(GL_CW);
         if (cullBackFaces) {
             glEnable(GL_CULL_FACE);
-            glFrontFace(GL_CW);
             glCullFace(GL_BACK);
         } else {
             glDisable(GL_CULL_FACE);

@@ -38,8 +38,9 @@ uniform vec2 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 base = texture(uTexture, vUv) * uColor;
+    // The normal as the mesh gives it: no flip by facing, so meshes lit
+    // right whatever their winding.
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 colour = base.rgb * (ambient + uLightColor * diffuse);

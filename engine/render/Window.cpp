@@ -9,18 +9,31 @@ namespace engine {
 
 namespace {
 
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
 /// Brings up SDL's video part. Where there is no display SDL falls back to
 /// its offscreen driver (EGL), which hidden windows for captures and tests can
 /// use; a visible window there would be a window nobody sees, so it fails.
 bool InitVideo(bool visible, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    bool explicitChoice = chosen && *chosen;
+    // Without a display, go straight to the offscreen driver rather than
+    // letting SDL probe (and complain about) X11 and Wayland first.
+    bool straightOffscreen = !visible && !explicitChoice && !HasDisplay() &&
+                             !SDL_WasInit(SDL_INIT_VIDEO);
+    if (straightOffscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    int status = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (straightOffscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (status != 0) {
         error = SDL_GetError();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string name = driver ? driver : "";
-    const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    bool explicitChoice = chosen && *chosen;
     if (visible && !explicitChoice && (name == "offscreen" || name == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         error = "no display";
