@@ -3,8 +3,8 @@
 // Building, in order:
 //   1. Collect the world triangles of every static geometry on an active
 //      object. The nearest NavMeshWalkable at or above the object gives its
-//      area; triangles steeper than the agent's slope, and unmarked ones, are
-//      rasterised as obstacles only.
+//      area (or leaves it out); triangles steeper than the agent's slope, and
+//      unmarked ones, are rasterised as obstacles only.
 //   2. Cut the level's bounds into square tiles of `tileSize` cells, so a
 //      big level never overflows a tile's 16-bit vertex indices.
 //   3. Per tile: voxelise (with a border of agent radius + 3 cells so tiles
@@ -237,6 +237,7 @@ bool NavMeshSystem::Build() {
             const NavMeshWalkable* marker = nullptr;
             for (Transform* t = &o.transform(); t && !marker; t = t->parent())
                 marker = t->sceneObject().GetComponent<NavMeshWalkable>();
+            if (marker && marker->ignore) continue;
             int area = marker ? marker->area : NavMeshWalkable::kNotWalkable;
             if (area < NavMeshWalkable::kNotWalkable || area >= NavMeshWalkable::kMaxAreas) {
                 error = o.path() + ": NavMeshWalkable area " + std::to_string(area) +
@@ -460,6 +461,25 @@ bool NavMeshSystem::Build() {
 
 // ------------------------------------------------------------------ queries
 
+namespace {
+
+/// The polygon and point of the mesh nearest to `p`, when that point lies
+/// within the query box around `p`. Detour's nearest polygon only has to
+/// overlap the box, so a point behind a thin wall could otherwise snap to its
+/// far side and a path to it would count as found.
+template <class M>
+bool OnMesh(M& m, const float* p, dtPolyRef& ref, float* nearest) {
+    ref = 0;
+    if (dtStatusFailed(m.query->findNearestPoly(p, m.pathExtents, &m.filter, &ref, nearest)) ||
+        !ref)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(nearest[i] - p[i]) > m.pathExtents[i] + 1e-4f) return false;
+    return true;
+}
+
+}  // namespace
+
 bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask,
                                   NavMeshPath& path) {
     path.ClearCorners();
@@ -472,13 +492,7 @@ bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask
     const float end[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
     float startPos[3], endPos[3];
-    if (dtStatusFailed(
-            m.query->findNearestPoly(start, m.pathExtents, &m.filter, &startRef, startPos)) ||
-        !startRef)
-        return false;
-    if (dtStatusFailed(m.query->findNearestPoly(end, m.pathExtents, &m.filter, &endRef, endPos)) ||
-        !endRef)
-        return false;
+    if (!OnMesh(m, start, startRef, startPos) || !OnMesh(m, end, endRef, endPos)) return false;
 
     int polyCount = 0;
     dtStatus status = m.query->findPath(startRef, endRef, startPos, endPos, &m.filter, m.polys,

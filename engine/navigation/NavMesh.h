@@ -115,9 +115,9 @@ public:
 
     /// Path from `from` to `to` over the areas in `areaMask` (bit n admits
     /// area n; -1 admits all). Fills `path` and returns true when the path
-    /// reaches the destination. Both points are first moved onto the mesh,
-    /// within 2 agent radii (plus a cell) sideways and one agent height up or
-    /// down.
+    /// reaches the destination. Both points are first moved to the nearest
+    /// point of the mesh, which must lie within 2 agent radii (plus a cell)
+    /// sideways and one agent height up or down; otherwise there is no path.
     bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path);
     /// Nearest point on the mesh within `maxDistance` metres of
     /// `sourcePosition` over the areas in `areaMask`.

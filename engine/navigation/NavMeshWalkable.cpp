@@ -6,6 +6,7 @@ namespace engine {
 
 void NavMeshWalkable::Describe(Fields<NavMeshWalkable>& f) {
     f.Field("area", &NavMeshWalkable::area);
+    f.Field("ignore", &NavMeshWalkable::ignore);
 }
 
 REGISTER_COMPONENT(NavMeshWalkable);

@@ -103,6 +103,10 @@ TEST_F(NavMeshTest, OpenGroundGivesStartAndEndOnly) {
     // Both ends are moved onto the mesh.
     EXPECT_NEAR(path.corners[0].y, 0, 0.15f);
     EXPECT_NEAR(path.corners[1].x, 5, 0.01f);
+    // The floor's mesh ends 0.6 m inside its edge; a point 0.9 m past that
+    // edge is still near enough to reach.
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 10.3f}, 1, path));
+    EXPECT_NEAR(path.corners.back().z, 9.4f, 0.25f);
 }
 
 TEST_F(NavMeshTest, UnreachableDestinationsReportNotFound) {
@@ -126,6 +130,7 @@ TEST_F(NavMeshTest, UnreachableDestinationsReportNotFound) {
         {"an island of its own", {0, 0, 0}, {23, 0, 0}, 1, NavMeshPathStatus::PathPartial},
         {"inside a closed room", {0, 0, 0}, {-6, 0, 6}, 1, NavMeshPathStatus::PathPartial},
         {"far off the mesh", {0, 0, 0}, {0, 0, 60}, 1, NavMeshPathStatus::PathInvalid},
+        {"1.4 m past the mesh's edge", {0, 0, 0}, {0, 0, 10.8f}, 1, NavMeshPathStatus::PathInvalid},
         {"not a number", {0, 0, 0}, {NAN, 0, 0}, 1, NavMeshPathStatus::PathInvalid},
         {"high above the mesh", {0, 0, 0}, {0, 10, 0}, 1, NavMeshPathStatus::PathInvalid},
         {"an area the mask leaves out",
@@ -172,10 +177,11 @@ TEST_F(NavMeshTest, SurfacesTakePartOnlyWhenMarkedActiveAndStatic) {
     pool.AddComponent<NavMeshWalkable>().area = NavMeshWalkable::kNotWalkable;
     Wall("Inactive", -10, 10, -0.2f, 0.2f).SetActive(false);
     Wall("Moving", -10, 10, 1.8f, 2.2f).GetComponent<TestBoxGeometry>()->isStatic = false;
+    Wall("Door", -10, 10, 2.8f, 3.2f).AddComponent<NavMeshWalkable>().ignore = true;
     BuildOk();
 
     NavMeshPath path;
-    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 3}, 1, path))
+    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 3.6f}, 1, path))
         << "walls that do not count";
     EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 7}, 1, path))
         << "the pool is not walkable";
