@@ -21,7 +21,8 @@ public:
     bool IsStaticGeometry() const override { return true; }
     void AppendWorldTriangles(std::vector<Vec3>& out) const override {
         const Vec3 h = size * 0.5f;
-        const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        const Vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
         for (const Vec3& n : normals) {
             Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
             Vec3 v = glm::cross(n, u);
@@ -77,13 +78,14 @@ void BM_NavPath1000(benchmark::State& state) {
     int found = 0;
     for (auto _ : state) {
         found = 0;
-        for (const auto& [from, to] : queries) found += engine::NavMesh::CalculatePath(from, to, 1, path);
+        for (const auto& [from, to] : queries)
+            found += engine::NavMesh::CalculatePath(from, to, 1, path);
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = found;
-    state.counters["per_query"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * queries.size(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_query"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * queries.size(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavPath1000)->Unit(benchmark::kMillisecond);
 

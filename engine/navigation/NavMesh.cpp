@@ -3,8 +3,8 @@
 // Building, in order:
 //   1. Collect the world triangles of every static geometry on an active
 //      object. The nearest NavMeshWalkable at or above the object gives its
-//      area; triangles steeper than the agent's slope, and unmarked ones, are
-//      rasterised as obstacles only.
+//      area (or leaves it out); triangles steeper than the agent's slope, and
+//      unmarked ones, are rasterised as obstacles only.
 //   2. Cut the level's bounds into square tiles of `tileSize` cells, so a
 //      big level never overflows a tile's 16-bit vertex indices.
 //   3. Per tile: voxelise (with a border of agent radius + 3 cells so tiles
@@ -83,7 +83,13 @@ struct Geometry {
     bool anyWalkable = false;
 };
 
-unsigned short IncludeFlags(int areaMask) { return static_cast<unsigned short>(areaMask & 0xFFFF); }
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+unsigned short IncludeFlags(int areaMask) {
+    return static_cast<unsigned short>(areaMask & 0xFFFF);
+}
 
 float ReadFloat(const nlohmann::json& v, const std::string& key) {
     if (!v.is_number()) throw std::runtime_error("\"" + key + "\" must be a number");
@@ -133,7 +139,8 @@ bool NavMeshSystem::ReadSetting(const std::string& key, const nlohmann::json& va
         else if (k == "cellHeight")
             s.cellHeight = ReadFloat(v, k);
         else if (k == "tileSize") {
-            if (!v.is_number_integer()) throw std::runtime_error("\"tileSize\" must be a whole number");
+            if (!v.is_number_integer())
+                throw std::runtime_error("\"tileSize\" must be a whole number");
             s.tileSize = v.get<int>();
         } else if (k == "areaCosts") {
             if (!v.is_array() || v.size() > s.areaCosts.size())
@@ -148,7 +155,9 @@ bool NavMeshSystem::ReadSetting(const std::string& key, const nlohmann::json& va
     return true;
 }
 
-void NavMeshSystem::ResetSettings() { settings_ = NavMeshSettings{}; }
+void NavMeshSystem::ResetSettings() {
+    settings_ = NavMeshSettings{};
+}
 
 void NavMeshSystem::SetSettings(const NavMeshSettings& settings) {
     settings.Validate();
@@ -185,17 +194,25 @@ void NavMeshSystem::Clear() {
     lastError_.clear();
 }
 
-bool NavMeshSystem::HasMesh() const { return mesh_ && mesh_->polygons > 0; }
-int NavMeshSystem::polygonCount() const { return mesh_ ? mesh_->polygons : 0; }
-int NavMeshSystem::tileCount() const { return mesh_ ? mesh_->tiles : 0; }
+bool NavMeshSystem::HasMesh() const {
+    return mesh_ && mesh_->polygons > 0;
+}
+int NavMeshSystem::polygonCount() const {
+    return mesh_ ? mesh_->polygons : 0;
+}
+int NavMeshSystem::tileCount() const {
+    return mesh_ ? mesh_->tiles : 0;
+}
 
 void NavMeshSystem::OnSceneBuilt() {
     if (!Build())
-        throw ContentError(world().scene().name() + ": the navigation mesh cannot be built: " +
-                           lastError_);
+        throw ContentError(world().scene().name() +
+                           ": the navigation mesh cannot be built: " + lastError_);
 }
 
-void NavMeshSystem::OnSceneUnloaded() { Clear(); }
+void NavMeshSystem::OnSceneUnloaded() {
+    Clear();
+}
 
 bool NavMeshSystem::Build() {
     Clear();
@@ -220,6 +237,7 @@ bool NavMeshSystem::Build() {
             const NavMeshWalkable* marker = nullptr;
             for (Transform* t = &o.transform(); t && !marker; t = t->parent())
                 marker = t->sceneObject().GetComponent<NavMeshWalkable>();
+            if (marker && marker->ignore) continue;
             int area = marker ? marker->area : NavMeshWalkable::kNotWalkable;
             if (area < NavMeshWalkable::kNotWalkable || area >= NavMeshWalkable::kMaxAreas) {
                 error = o.path() + ": NavMeshWalkable area " + std::to_string(area) +
@@ -266,8 +284,9 @@ bool NavMeshSystem::Build() {
     const int tilesZ = (gridH + ts - 1) / ts;
     const long long tileTotal = static_cast<long long>(tilesX) * tilesZ;
     const int tileBits =
-        tileTotal > (1ll << kMaxTileBits) ? kMaxTileBits + 1
-                                          : static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tileTotal))));
+        tileTotal > (1ll << kMaxTileBits)
+            ? kMaxTileBits + 1
+            : static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tileTotal))));
     if (tileBits > kMaxTileBits)
         return Fail("the level needs " + std::to_string(tileTotal) +
                     " tiles, more than 16384; raise cellSize or tileSize");
@@ -329,7 +348,8 @@ bool NavMeshSystem::Build() {
             bool tileWalkable = false;
             for (int t = 0; t < triangleCount; ++t) {
                 const float* b = &geo.xzBounds[t * 4];
-                if (b[1] < cfg.bmin[0] || b[0] > cfg.bmax[0] || b[3] < cfg.bmin[2] || b[2] > cfg.bmax[2])
+                if (b[1] < cfg.bmin[0] || b[0] > cfg.bmax[0] || b[3] < cfg.bmin[2] ||
+                    b[2] > cfg.bmax[2])
                     continue;
                 tileVerts.insert(tileVerts.end(), &geo.verts[t * 9], &geo.verts[t * 9] + 9);
                 tileAreas.push_back(geo.areas[t]);
@@ -338,19 +358,20 @@ bool NavMeshSystem::Build() {
             if (!tileWalkable) continue;
 
             std::unique_ptr<rcHeightfield, FreeHeightfield> solid(rcAllocHeightfield());
-            if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                               cs, ch))
+            if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin,
+                                               cfg.bmax, cs, ch))
                 return failTile(tx, tz, "making the height field");
             if (!rcRasterizeTriangles(&ctx, tileVerts.data(), tileAreas.data(),
-                                      static_cast<int>(tileAreas.size()), *solid, cfg.walkableClimb))
+                                      static_cast<int>(tileAreas.size()), *solid,
+                                      cfg.walkableClimb))
                 return failTile(tx, tz, "rasterising");
             rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
             rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
             rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
             std::unique_ptr<rcCompactHeightfield, FreeCompact> chf(rcAllocCompactHeightfield());
-            if (!chf ||
-                !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+            if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb,
+                                                   *solid, *chf))
                 return failTile(tx, tz, "compacting the height field");
             solid.reset();
             if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
@@ -360,7 +381,8 @@ bool NavMeshSystem::Build() {
                 return failTile(tx, tz, "partitioning into regions");
 
             std::unique_ptr<rcContourSet, FreeContours> cset(rcAllocContourSet());
-            if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+            if (!cset ||
+                !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
                 return failTile(tx, tz, "tracing contours");
             if (cset->nconts == 0) continue;
 
@@ -427,7 +449,8 @@ bool NavMeshSystem::Build() {
     mesh->query = dtAllocNavMeshQuery();
     if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->nav, kMaxNodes)))
         return Fail("out of memory for the path query");
-    for (int i = 0; i < NavMeshWalkable::kMaxAreas; ++i) mesh->filter.setAreaCost(i, s.areaCosts[i]);
+    for (int i = 0; i < NavMeshWalkable::kMaxAreas; ++i)
+        mesh->filter.setAreaCost(i, s.areaCosts[i]);
     const float side = 2 * s.agentRadius + cs;
     mesh->pathExtents[0] = side;
     mesh->pathExtents[1] = s.agentHeight;
@@ -438,9 +461,29 @@ bool NavMeshSystem::Build() {
 
 // ------------------------------------------------------------------ queries
 
-bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path) {
+namespace {
+
+/// The polygon and point of the mesh nearest to `p`, when that point lies
+/// within the query box around `p`. Detour's nearest polygon only has to
+/// overlap the box, so a point behind a thin wall could otherwise snap to its
+/// far side and a path to it would count as found.
+template <class M>
+bool OnMesh(M& m, const float* p, dtPolyRef& ref, float* nearest) {
+    ref = 0;
+    if (dtStatusFailed(m.query->findNearestPoly(p, m.pathExtents, &m.filter, &ref, nearest)) ||
+        !ref)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(nearest[i] - p[i]) > m.pathExtents[i] + 1e-4f) return false;
+    return true;
+}
+
+}  // namespace
+
+bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask,
+                                  NavMeshPath& path) {
     path.ClearCorners();
-    if (!mesh_ || !mesh_->query) return false;
+    if (!mesh_ || !mesh_->query || !Finite(from) || !Finite(to)) return false;
     Mesh& m = *mesh_;
     m.filter.setIncludeFlags(IncludeFlags(areaMask));
     if (m.filter.getIncludeFlags() == 0) return false;
@@ -449,27 +492,23 @@ bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask
     const float end[3] = {to.x, to.y, to.z};
     dtPolyRef startRef = 0, endRef = 0;
     float startPos[3], endPos[3];
-    if (dtStatusFailed(m.query->findNearestPoly(start, m.pathExtents, &m.filter, &startRef, startPos)) ||
-        !startRef)
-        return false;
-    if (dtStatusFailed(m.query->findNearestPoly(end, m.pathExtents, &m.filter, &endRef, endPos)) ||
-        !endRef)
-        return false;
+    if (!OnMesh(m, start, startRef, startPos) || !OnMesh(m, end, endRef, endPos)) return false;
 
     int polyCount = 0;
-    dtStatus status =
-        m.query->findPath(startRef, endRef, startPos, endPos, &m.filter, m.polys, &polyCount, kMaxPathPolys);
+    dtStatus status = m.query->findPath(startRef, endRef, startPos, endPos, &m.filter, m.polys,
+                                        &polyCount, kMaxPathPolys);
     if (dtStatusFailed(status) || polyCount == 0) return false;
     const bool complete = m.polys[polyCount - 1] == endRef;
     float goal[3];
     if (complete)
         dtVcopy(goal, endPos);
-    else if (dtStatusFailed(m.query->closestPointOnPoly(m.polys[polyCount - 1], endPos, goal, nullptr)))
+    else if (dtStatusFailed(
+                 m.query->closestPointOnPoly(m.polys[polyCount - 1], endPos, goal, nullptr)))
         return false;
 
     int cornerCount = 0;
-    status = m.query->findStraightPath(startPos, goal, m.polys, polyCount, m.straight, nullptr, nullptr,
-                                       &cornerCount, kMaxCorners, 0);
+    status = m.query->findStraightPath(startPos, goal, m.polys, polyCount, m.straight, nullptr,
+                                       nullptr, &cornerCount, kMaxCorners, 0);
     if (dtStatusFailed(status) || cornerCount == 0) return false;
     for (int i = 0; i < cornerCount; ++i)
         path.corners.emplace_back(m.straight[i * 3], m.straight[i * 3 + 1], m.straight[i * 3 + 2]);
@@ -480,7 +519,7 @@ bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to, int areaMask
 bool NavMeshSystem::SamplePosition(const Vec3& sourcePosition, NavMeshHit& hit, float maxDistance,
                                    int areaMask) {
     hit = NavMeshHit{};
-    if (!mesh_ || !mesh_->query || !(maxDistance > 0)) return false;
+    if (!mesh_ || !mesh_->query || !(maxDistance > 0) || !Finite(sourcePosition)) return false;
     Mesh& m = *mesh_;
     m.filter.setIncludeFlags(IncludeFlags(areaMask));
     if (m.filter.getIncludeFlags() == 0) return false;

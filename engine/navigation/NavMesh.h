@@ -55,24 +55,24 @@ struct NavMeshPath {
 
 /// The result of NavMesh::SamplePosition.
 struct NavMeshHit {
-    Vec3 position{0, 0, 0};  ///< nearest point on the mesh
+    Vec3 position{0, 0, 0};     ///< nearest point on the mesh
     float distance = INFINITY;  ///< metres from the sampled position
-    int area = -1;  ///< navigation area of the polygon found
+    int area = -1;              ///< navigation area of the polygon found
     bool hit = false;
 };
 
 /// Build settings, read from the scene setting "navigation" (keys as the
 /// member names). Lengths in metres, angles in degrees.
 struct NavMeshSettings {
-    float agentRadius = 0.5f;   ///< clearance kept from walls [Limit: >= 0]
-    float agentHeight = 2.0f;   ///< clearance needed overhead [Limit: > 0]
+    float agentRadius = 0.5f;  ///< clearance kept from walls [Limit: >= 0]
+    float agentHeight = 2.0f;  ///< clearance needed overhead [Limit: > 0]
     /// Highest step walked up [Limit: >= 0]. It also bounds slopes: the rise
     /// over two cells (2 x cellSize x tan(slope)) must stay within it.
     float agentClimb = 0.4f;
-    float agentSlope = 45.0f;   ///< steepest walkable slope [Limit: 0..89]
-    float cellSize = 0.2f;      ///< horizontal voxel size [Limit: 0.02..agentRadius or more]
-    float cellHeight = 0.1f;    ///< vertical voxel size [Limit: > 0]
-    int tileSize = 64;          ///< tile edge in cells [Limit: 16..512]
+    float agentSlope = 45.0f;  ///< steepest walkable slope [Limit: 0..89]
+    float cellSize = 0.2f;     ///< horizontal voxel size [Limit: 0.02..agentRadius or more]
+    float cellHeight = 0.1f;   ///< vertical voxel size [Limit: > 0]
+    int tileSize = 64;         ///< tile edge in cells [Limit: 16..512]
     /// Travel cost per metre of each area (0..15) [Limit: >= 1].
     std::array<float, 16> areaCosts{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -115,13 +115,14 @@ public:
 
     /// Path from `from` to `to` over the areas in `areaMask` (bit n admits
     /// area n; -1 admits all). Fills `path` and returns true when the path
-    /// reaches the destination. Both points are first moved onto the mesh,
-    /// within 2 agent radii (plus a cell) sideways and one agent height up or
-    /// down.
+    /// reaches the destination. Both points are first moved to the nearest
+    /// point of the mesh, which must lie within 2 agent radii (plus a cell)
+    /// sideways and one agent height up or down; otherwise there is no path.
     bool CalculatePath(const Vec3& from, const Vec3& to, int areaMask, NavMeshPath& path);
     /// Nearest point on the mesh within `maxDistance` metres of
     /// `sourcePosition` over the areas in `areaMask`.
-    bool SamplePosition(const Vec3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask);
+    bool SamplePosition(const Vec3& sourcePosition, NavMeshHit& hit, float maxDistance,
+                        int areaMask);
 
 private:
     struct Mesh;

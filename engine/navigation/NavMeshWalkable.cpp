@@ -4,7 +4,10 @@
 
 namespace engine {
 
-void NavMeshWalkable::Describe(Fields<NavMeshWalkable>& f) { f.Field("area", &NavMeshWalkable::area); }
+void NavMeshWalkable::Describe(Fields<NavMeshWalkable>& f) {
+    f.Field("area", &NavMeshWalkable::area);
+    f.Field("ignore", &NavMeshWalkable::ignore);
+}
 
 REGISTER_COMPONENT(NavMeshWalkable);
 

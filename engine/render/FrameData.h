@@ -1,6 +1,6 @@
 #pragma once
 // FrameData: everything one picture needs, gathered from the scene by the
-// render system and drawn by the Renderer. The same data draws the screen
+// render system and drawn by the ForwardRenderer. The same data draws the screen
 // and, at a larger size, any capture requested in the frame.
 
 #include <vector>

@@ -13,9 +13,6 @@
 namespace game {
 
 struct SaveLinks {
-    /// ShowMessage(text, time) of the scene's system message line; does
-    /// nothing when the scene has none.
-    static inline void (*ShowMessage)(const std::string& text, float time) = nullptr;
     /// SaveSlot(slotNum) of the progress store.
     static inline void (*SaveSlot)(int slotNum) = nullptr;
 };

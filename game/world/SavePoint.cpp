@@ -3,6 +3,7 @@
 #include "engine/data/Registry.h"
 #include "game/world/ComponentLinks.h"
 #include "game/world/SaveLinks.h"
+#include "game/ui/UISystemMesseges.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ void SavePoint::OnTriggerEnter(engine::Collider& other) {
 
 void SavePoint::Entered(engine::SceneObject& other) {
     if (!other.CompareTag("Player")) return;
-    if (SaveLinks::ShowMessage) SaveLinks::ShowMessage("Saving Game Progress...", 2.0f);
+    UISystemMesseges::Post("Saving Game Progress...", 2.0f);
     InitStatus(-1);
     for (auto& next : _activateOther)
         if (next) next->InitStatus(0);

@@ -32,8 +32,8 @@ protected:
         o.AddComponent<TestBoxGeometry>().size = Vec3(x1 - x0, top - bottom, z1 - z0);
         return o;
     }
-    SceneObject& Floor(const std::string& name, float x0, float x1, float z0, float z1, int area = 0,
-                       float top = 0) {
+    SceneObject& Floor(const std::string& name, float x0, float x1, float z0, float z1,
+                       int area = 0, float top = 0) {
         SceneObject& o = Box(name, x0, x1, z0, z1, top - 1, top);
         o.AddComponent<NavMeshWalkable>().area = area;
         return o;
@@ -103,6 +103,10 @@ TEST_F(NavMeshTest, OpenGroundGivesStartAndEndOnly) {
     // Both ends are moved onto the mesh.
     EXPECT_NEAR(path.corners[0].y, 0, 0.15f);
     EXPECT_NEAR(path.corners[1].x, 5, 0.01f);
+    // The floor's mesh ends 0.6 m inside its edge; a point 0.9 m past that
+    // edge is still near enough to reach.
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 0}, {0, 0, 10.3f}, 1, path));
+    EXPECT_NEAR(path.corners.back().z, 9.4f, 0.25f);
 }
 
 TEST_F(NavMeshTest, UnreachableDestinationsReportNotFound) {
@@ -126,8 +130,14 @@ TEST_F(NavMeshTest, UnreachableDestinationsReportNotFound) {
         {"an island of its own", {0, 0, 0}, {23, 0, 0}, 1, NavMeshPathStatus::PathPartial},
         {"inside a closed room", {0, 0, 0}, {-6, 0, 6}, 1, NavMeshPathStatus::PathPartial},
         {"far off the mesh", {0, 0, 0}, {0, 0, 60}, 1, NavMeshPathStatus::PathInvalid},
+        {"1.4 m past the mesh's edge", {0, 0, 0}, {0, 0, 10.8f}, 1, NavMeshPathStatus::PathInvalid},
+        {"not a number", {0, 0, 0}, {NAN, 0, 0}, 1, NavMeshPathStatus::PathInvalid},
         {"high above the mesh", {0, 0, 0}, {0, 10, 0}, 1, NavMeshPathStatus::PathInvalid},
-        {"an area the mask leaves out", {0, 0, 0}, {0, 0, -8.5f}, 1, NavMeshPathStatus::PathInvalid},
+        {"an area the mask leaves out",
+         {0, 0, 0},
+         {0, 0, -8.5f},
+         1,
+         NavMeshPathStatus::PathInvalid},
         {"a start off the mesh", {0, 0, 60}, {0, 0, 0}, 1, NavMeshPathStatus::PathInvalid},
         {"an empty mask", {0, 0, 0}, {1, 0, 0}, 0, NavMeshPathStatus::PathInvalid},
     };
@@ -167,11 +177,14 @@ TEST_F(NavMeshTest, SurfacesTakePartOnlyWhenMarkedActiveAndStatic) {
     pool.AddComponent<NavMeshWalkable>().area = NavMeshWalkable::kNotWalkable;
     Wall("Inactive", -10, 10, -0.2f, 0.2f).SetActive(false);
     Wall("Moving", -10, 10, 1.8f, 2.2f).GetComponent<TestBoxGeometry>()->isStatic = false;
+    Wall("Door", -10, 10, 2.8f, 3.2f).AddComponent<NavMeshWalkable>().ignore = true;
     BuildOk();
 
     NavMeshPath path;
-    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 3}, 1, path)) << "walls that do not count";
-    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 7}, 1, path)) << "the pool is not walkable";
+    EXPECT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 3.6f}, 1, path))
+        << "walls that do not count";
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 7}, 1, path))
+        << "the pool is not walkable";
 }
 
 TEST_F(NavMeshTest, AgentSettingsDecideWhatCanBeWalked) {
@@ -219,12 +232,15 @@ TEST_F(NavMeshTest, AgentSettingsDecideWhatCanBeWalked) {
         NavMeshPath path;
         const Vec3 start(0, 0, 0);
         EXPECT_EQ(NavMesh::CalculatePath(start, {0, 0, -8}, 1, path), c.gap) << c.what << ": gap";
-        EXPECT_EQ(NavMesh::CalculatePath(start, {-20, 0.3f, 5}, 1, path), c.step) << c.what << ": step";
+        EXPECT_EQ(NavMesh::CalculatePath(start, {-20, 0.3f, 5}, 1, path), c.step)
+            << c.what << ": step";
         EXPECT_EQ(NavMesh::CalculatePath(start, {-12, 0.6f, 5}, 1, path), c.highStep)
             << c.what << ": high step";
         // Platforms reached only over a 30 degree ramp and a 55 degree one.
-        EXPECT_EQ(NavMesh::CalculatePath(start, {5, 2, 5.6f}, 1, path), c.ramp) << c.what << ": ramp";
-        EXPECT_FALSE(NavMesh::CalculatePath(start, {15, 3.2f, 4.4f}, 1, path)) << c.what << ": cliff";
+        EXPECT_EQ(NavMesh::CalculatePath(start, {5, 2, 5.6f}, 1, path), c.ramp)
+            << c.what << ": ramp";
+        EXPECT_FALSE(NavMesh::CalculatePath(start, {15, 3.2f, 4.4f}, 1, path))
+            << c.what << ": cliff";
     }
 }
 
@@ -291,14 +307,16 @@ TEST_F(NavMeshTest, BadSettingsAndFailedBuildsAreClearErrors) {
 
 TEST_F(NavMeshTest, PathsCrossTileBorders) {
     Floor("Floor", -40, 40, -3, 3);  // about seven tiles of 12.8 m
-    for (int i = -3; i <= 3; ++i) Wall("Post" + std::to_string(i), i * 10.0f - 0.5f, i * 10.0f + 0.5f, -3, 1.5f);
+    for (int i = -3; i <= 3; ++i)
+        Wall("Post" + std::to_string(i), i * 10.0f - 0.5f, i * 10.0f + 0.5f, -3, 1.5f);
     BuildOk();
     EXPECT_GE(nav.tileCount(), 6);
     NavMeshPath path;
     ASSERT_TRUE(NavMesh::CalculatePath({-38, 0, 0}, {38, 0, 0}, 1, path));
     EXPECT_GE(path.corners.size(), 3u);
     for (int i = -3; i <= 3; ++i)
-        EXPECT_FALSE(PathCrosses(path, i * 10.0f - 0.5f, i * 10.0f + 0.5f, -3, 1.5f)) << "post " << i;
+        EXPECT_FALSE(PathCrosses(path, i * 10.0f - 0.5f, i * 10.0f + 0.5f, -3, 1.5f))
+            << "post " << i;
 }
 
 TEST_F(NavMeshTest, SamplePositionFindsTheNearestPointOnTheMesh) {

@@ -27,7 +27,8 @@ public:
         using engine::Vec3;
         const Vec3 h = size * 0.5f;
         // Each face: outward normal and two tangent axes.
-        const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        const Vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
         for (const Vec3& n : normals) {
             Vec3 u = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
             Vec3 v = glm::cross(n, u);

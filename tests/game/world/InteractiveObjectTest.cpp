@@ -11,6 +11,8 @@
 #include "game/world/OpenDoor.h"
 #include "game/world/RadioStationInteractive.h"
 #include "game/world/SaveLinks.h"
+#include "engine/ui/Text.h"
+#include "game/ui/UISystemMesseges.h"
 #include "game/world/SavePoint.h"
 #include "game/world/TakeObject.h"
 #include "game/world/inventory/GameContentAsset.h"
@@ -234,16 +236,12 @@ struct SaveRecorder {
     SaveRecorder() {
         calls.clear();
         onSave = nullptr;
-        game::SaveLinks::ShowMessage = [](const std::string& text, float time) {
-            calls.push_back("message " + text + " " + std::to_string(static_cast<int>(time)));
-        };
         game::SaveLinks::SaveSlot = [](int slot) {
             calls.push_back("save " + std::to_string(slot));
             if (onSave) onSave();
         };
     }
     ~SaveRecorder() {
-        game::SaveLinks::ShowMessage = nullptr;
         game::SaveLinks::SaveSlot = nullptr;
         onSave = nullptr;
     }
@@ -254,6 +252,9 @@ struct SaveRecorder {
 TEST_F(WorldTest, SavePointSavesOnceThePlayerEntersAndArmsTheNext) {
     SaveRecorder recorder;
     engine::SceneObject& player = MakePlayer();
+    engine::SceneObject& messages = world().CreateObject("Messages");
+    auto& line = messages.AddComponent<engine::Text>();
+    messages.AddComponent<game::UISystemMesseges>();
     engine::SceneObject& first = world().CreateObject("SaveA");
     engine::SceneObject& second = world().CreateObject("SaveB");
     auto& a = first.AddComponent<game::SavePoint>();
@@ -275,7 +276,8 @@ TEST_F(WorldTest, SavePointSavesOnceThePlayerEntersAndArmsTheNext) {
     // The physics contact path: the collider that reported leads to its object.
     EXPECT_EQ(game::links::ColliderObject(reinterpret_cast<engine::Collider&>(trigger)), &first);
     a.Entered(player);
-    EXPECT_EQ(SaveRecorder::calls, (std::vector<std::string>{"message Saving Game Progress... 2", "save 0"}));
+    EXPECT_EQ(SaveRecorder::calls, (std::vector<std::string>{"save 0"}));
+    EXPECT_EQ(line.text, "Saving Game Progress...");
     EXPECT_FALSE(first.activeSelf());
     EXPECT_EQ(a.Status(), -1);
     EXPECT_TRUE(second.activeSelf());

@@ -1,0 +1,65 @@
+#include "engine/animation/MeshFilter.h"
+
+#include <map>
+#include <tuple>
+
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+
+namespace engine {
+
+REGISTER_COMPONENT(MeshFilter);
+
+namespace {
+struct PrimitiveLibrary {
+    std::map<std::tuple<int, float, float, float>, std::shared_ptr<Mesh>> meshes;
+};
+}  // namespace
+
+std::shared_ptr<Mesh> SharedPrimitiveMesh(World& world, PrimitiveShape shape, const Vec3& size) {
+    if (shape == PrimitiveShape::None) return nullptr;
+    Vec3 s = ProceduralMesh::ResolvedSize(shape, size);
+    auto& lib = world.RunState<PrimitiveLibrary>();
+    auto key = std::make_tuple(static_cast<int>(shape), s.x, s.y, s.z);
+    auto& slot = lib.meshes[key];
+    if (!slot) slot = ProceduralMesh::Make(shape, s);
+    return slot;
+}
+
+void MeshFilter::Describe(Fields<MeshFilter>& f) {
+    f.Setter("mesh", &MeshFilter::SetShape);
+    f.Setter("size", &MeshFilter::SetSize);
+}
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    own_ = false;
+}
+
+Mesh& MeshFilter::mesh() {
+    if (!mesh_ || !own_) {
+        mesh_ = mesh_ ? std::make_shared<Mesh>(*mesh_) : std::make_shared<Mesh>();
+        own_ = true;
+    }
+    return *mesh_;
+}
+
+void MeshFilter::SetShape(PrimitiveShape shape) {
+    shape_ = shape;
+    Rebuild();
+}
+
+void MeshFilter::SetSize(Vec3 size) {
+    size_ = size;
+    Rebuild();
+}
+
+void MeshFilter::Rebuild() {
+    if (shape_ == PrimitiveShape::None) return;
+    if (owner_)
+        SetSharedMesh(SharedPrimitiveMesh(world(), shape_, size_));
+    else
+        SetSharedMesh(ProceduralMesh::Make(shape_, size_));
+}
+
+}  // namespace engine

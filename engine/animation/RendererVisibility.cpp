@@ -1,0 +1,98 @@
+#include "engine/animation/RendererVisibility.h"
+
+#include "engine/animation/Renderer.h"
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+// Before the renderer draws (it may read isVisible()).
+REGISTER_WORLD_SYSTEM(RendererVisibility, -100);
+
+void RendererVisibility::Add(Renderer& r) {
+    if (r.visibilitySlot_ >= 0) return;
+    r.visibilitySlot_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(&r);
+}
+
+void RendererVisibility::Remove(Renderer& r) {
+    if (r.visibilitySlot_ < 0) return;
+    renderers_[r.visibilitySlot_] = nullptr;
+    r.visibilitySlot_ = -1;
+    ++holes_;
+    if (r.visible_) {
+        r.visible_ = false;
+        // A renderer switched off by itself leaves the view; one whose object
+        // is being deactivated or destroyed has nobody left to tell.
+        if (!r.enabled() && r.sceneObject().activeInHierarchy()) Notify(r, false);
+    }
+    if (walking_ == 0) Compact();
+}
+
+void RendererVisibility::Compact() {
+    if (holes_ == 0) return;
+    size_t out = 0;
+    for (Renderer* r : renderers_) {
+        if (!r) continue;
+        r->visibilitySlot_ = static_cast<int>(out);
+        renderers_[out++] = r;
+    }
+    renderers_.resize(out);
+    holes_ = 0;
+}
+
+void RendererVisibility::OnSceneUnloaded() {
+    for (Renderer* r : renderers_)
+        if (r) r->visibilitySlot_ = -1;
+    renderers_.clear();
+    holes_ = 0;
+}
+
+void RendererVisibility::Render() { UpdateVisibility(); }
+
+void RendererVisibility::Notify(Renderer& r, bool visible) {
+    // By index: a hook may add components to the object.
+    SceneObject& o = r.sceneObject();
+    for (size_t i = 1; i < o.components().size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(o.components()[i].get());
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (visible)
+            b->OnBecameVisible();
+        else
+            b->OnBecameInvisible();
+    }
+}
+
+void RendererVisibility::UpdateVisibility() {
+    if (renderers_.size() == holes_) return;
+    cameras_.clear();
+    world().scene().ForEachObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        for (size_t i = 1; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->enabled()) cameras_.push_back(cam);
+        }
+    });
+    ++walking_;
+    const size_t n = renderers_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Renderer* r = renderers_[i];
+        if (!r || !r->isActiveAndEnabled()) continue;
+        bool seen = false;
+        if (!cameras_.empty()) {
+            Bounds b = r->bounds();
+            for (Camera* cam : cameras_)
+                if (cam->Sees(b)) {
+                    seen = true;
+                    break;
+                }
+        }
+        if (seen == r->visible_) continue;
+        r->visible_ = seen;
+        Notify(*r, seen);
+    }
+    --walking_;
+    if (walking_ == 0) Compact();
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// RendererVisibility: the headless visibility pass. Once a frame, after the
+// late-frame hooks, every enabled renderer on an active object is tested
+// against every enabled camera (Camera::Sees on its world bounds). A renderer
+// that no camera saw and now one does gets OnBecameVisible called on the
+// behaviours of its object; one that leaves the view of every camera gets
+// OnBecameInvisible. Disabling a renderer while it is visible counts as
+// leaving the view. Renderers start invisible.
+
+#include <vector>
+
+#include "engine/core/WorldSystem.h"
+
+namespace engine {
+
+class Camera;
+class Renderer;
+
+class RendererVisibility final : public WorldSystem {
+public:
+    explicit RendererVisibility(World& world) : WorldSystem(world) {}
+
+    void Render() override;
+    void OnSceneUnloaded() override;
+
+    /// Runs the pass now (the frame does this in its render phase).
+    void UpdateVisibility();
+    /// Enabled renderers taking part (tests and the renderer read it).
+    size_t rendererCount() const { return renderers_.size() - holes_; }
+    template <class F>
+    void ForEachRenderer(F&& f) const {
+        for (Renderer* r : renderers_)
+            if (r) f(*r);
+    }
+
+    void Add(Renderer& r);
+    void Remove(Renderer& r);
+
+private:
+    void Notify(Renderer& r, bool visible);
+    void Compact();
+    std::vector<Renderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    size_t holes_ = 0;
+    int walking_ = 0;
+};
+
+}  // namespace engine

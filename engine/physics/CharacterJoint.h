@@ -1,0 +1,62 @@
+#pragma once
+// CharacterJoint: ties its object's body to `connectedBody` (or to the world
+// when empty) at `anchor`, letting it twist about `axis` between the two
+// twist limits and swing away from it within an elliptic cone (swing1 about
+// `swingAxis`, swing2 about the axis perpendicular to both). The two joined
+// bodies do not collide with each other.
+//
+// With projection on, a joint pulled apart by more than projectionDistance
+// (or turned past its limits by more than projectionAngle) is put back after
+// the step, so a ragdoll never tears apart.
+//
+// The joint's frame on the connected body is taken from the pose the two
+// bodies have when the joint is first made.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RigidBody;
+template <class T>
+class Fields;
+
+namespace physics_detail {
+struct JointState;
+}
+
+class CharacterJoint final : public Behaviour {
+public:
+    CharacterJoint() = default;
+    CharacterJoint(const CharacterJoint& o);
+    ~CharacterJoint() override;
+
+    Ref<RigidBody> connectedBody;
+    Vec3 anchor{0};            ///< in the object's local space
+    Vec3 axis{1, 0, 0};        ///< twist axis, local
+    Vec3 swingAxis{0, 1, 0};   ///< local
+    float lowTwistLimit = -20.0f;   ///< degrees, <= 0 .. >= -180
+    float highTwistLimit = 70.0f;   ///< degrees, >= 0 .. <= 180
+    float swing1Limit = 40.0f;      ///< degrees, 0..180
+    float swing2Limit = 40.0f;      ///< degrees, 0..180
+    bool enableProjection = false;
+    float projectionDistance = 0.1f;  ///< metres
+    float projectionAngle = 180.0f;   ///< degrees
+
+    /// Applies changed fields (limits, anchor, bodies) to the live joint.
+    void Refresh();
+
+    // ---- lifecycle
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Describe(Fields<CharacterJoint>& f);
+
+    physics_detail::JointState* state() const { return state_; }
+    void SetState(physics_detail::JointState* s) { state_ = s; }
+
+private:
+    physics_detail::JointState* state_ = nullptr;  // never copied
+};
+
+}  // namespace engine

@@ -1,0 +1,1192 @@
+// The physics world: registrations, the step and contact delivery.
+//
+// How it is put together:
+//   1. Every enabled collider gets a ColliderState with its own shape. A
+//      static collider is one Bullet collision object; the solid colliders of
+//      a body are the children of that body's compound shape; a trigger on a
+//      body is a collision object of its own that follows the body.
+//   2. Changes (a collider enabled, resized, made a trigger; a body made
+//      kinematic) only mark things dirty; Flush builds them before the next
+//      query or step, so a ragdoll switch of a whole skeleton rebuilds each
+//      body once.
+//   3. A step: moved transforms are pushed into physics, Bullet advances one
+//      fixed step, joints are projected, dynamic bodies write their poses
+//      back (parents before children), and new contact pairs are delivered.
+//   4. Which pairs collide is decided every step in the near callback
+//      (layers, triggers, kinematic switches), so run-time switches need no
+//      re-registration.
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kTouchDistance = 0.0f;  // a new pair counts once the surfaces meet
+constexpr float kRestSpeed = 0.05f;     // m/s below which a contact uses static friction
+constexpr float kPoseEpsilon = 1e-5f;
+
+PhysicsObject* InfoOf(const btCollisionObject* o) { return static_cast<PhysicsObject*>(o->getUserPointer()); }
+
+ColliderState* ColliderOf(const PhysicsObject* info, int index) {
+    if (!info) return nullptr;
+    if (info->kind != ObjectKind::Body) return info->collider;
+    auto& children = info->body->children;
+    if (index >= 0 && index < static_cast<int>(children.size())) return children[index];
+    return children.size() == 1 ? children[0] : nullptr;
+}
+
+ColliderState* ColliderOfWrapper(const btCollisionObjectWrapper* w, int index) {
+    if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<ColliderState*>(p);
+    return ColliderOf(InfoOf(w->getCollisionObject()), index);
+}
+
+const PhysicsMaterial& MaterialOf(const ColliderState* c) {
+    static const PhysicsMaterial kDefault;
+    return c && c->collider ? c->collider->material() : kDefault;
+}
+
+bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                  const btCollisionObjectWrapper* w1, int, int index1) {
+    const PhysicsMaterial& a = MaterialOf(ColliderOfWrapper(w0, index0));
+    const PhysicsMaterial& b = MaterialOf(ColliderOfWrapper(w1, index1));
+    cp.m_combinedFriction =
+        PhysicsMaterial::Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine);
+    cp.m_combinedRestitution =
+        PhysicsMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);
+    return true;
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* owner = static_cast<Dispatcher&>(dispatcher).owner;
+    const PhysicsObject* a = InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const PhysicsObject* b = InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (!owner || !a || !b || !owner->ShouldCollide(*a, *b)) {
+        // A pair that stopped colliding (layer or kinematic switch) must not
+        // keep its old contact points.
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+btMatrix3x3 Basis(const Vec3& x, const Vec3& y) {
+    Vec3 ax = math::Normalized(x);
+    if (ax == math::kZero) ax = math::kRight;
+    Vec3 ay = y - ax * glm::dot(y, ax);
+    ay = math::Normalized(ay);
+    if (ay == math::kZero) {
+        Vec3 any = std::abs(ax.y) < 0.9f ? math::kUp : math::kRight;
+        ay = math::Normalized(any - ax * glm::dot(any, ax));
+    }
+    Vec3 az = glm::cross(ax, ay);
+    return btMatrix3x3(ax.x, ay.x, az.x, ax.y, ay.y, az.y, ax.z, ay.z, az.z);
+}
+
+float Damping(float drag, float dt) {
+    if (drag <= 0 || dt <= 0) return 0;
+    return std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+}
+
+int DepthOf(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ filter
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProxy* pb) const {
+    const PhysicsObject* a = InfoOf(static_cast<btCollisionObject*>(pa->m_clientObject));
+    const PhysicsObject* b = InfoOf(static_cast<btCollisionObject*>(pb->m_clientObject));
+    if (!a || !b) return false;
+    // Static colliders never become anything else (a collider that joins a
+    // body gets a new object), and a body's parts never meet each other.
+    if (a->kind == ObjectKind::Static && b->kind == ObjectKind::Static) return false;
+    if (a->body && a->body == b->body) return false;
+    return true;
+}
+
+
+// ------------------------------------------------------------------ set-up
+
+PhysicsWorld::Impl::Impl(World& w) : world(w) {
+    dispatcher.owner = this;
+    dispatcher.setNearCallback(&NearCallback);
+    dynamics.getPairCache()->setOverlapFilterCallback(&filter);
+    dynamics.setForceUpdateAllAabbs(false);
+    dynamics.setGravity(ToBt(gravity));
+    layerMasks.fill(0xFFFFFFFFu);
+    gContactAddedCallback = &ContactAdded;
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& j : joints) DropJoint(*j);
+    for (auto& c : colliders) {
+        DropObject(*c);
+        if (c->collider) c->collider->SetState(nullptr);
+    }
+    for (auto& b : bodies) {
+        RemoveBodyFromWorld(*b);
+        if (b->rb) b->rb->SetState(nullptr);
+    }
+    for (auto& j : joints)
+        if (j->joint) j->joint->SetState(nullptr);
+    joints.clear();
+    bodies.clear();
+    colliders.clear();
+}
+
+bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
+    auto side = [](const PhysicsObject& o, bool& trigger, bool& moving, bool& hasBody, int& layer) {
+        hasBody = o.body != nullptr;
+        moving = o.kind == ObjectKind::Body && !o.body->kinematic;
+        trigger = o.kind == ObjectKind::BodyTrigger || (o.kind == ObjectKind::Static && o.collider->trigger);
+        layer = o.kind == ObjectKind::Body ? o.body->layer : o.collider->layer;
+        return o.kind != ObjectKind::Body || !o.body->children.empty();
+    };
+    bool ta, ma, ba, tb, mb, bb;
+    int la, lb;
+    if (!side(a, ta, ma, ba, la) || !side(b, tb, mb, bb, lb)) return false;
+    if (a.body && a.body == b.body) return false;
+    if (!ma && !mb) {
+        // Nothing moves on its own: only a trigger with a body can notice.
+        if (!ta && !tb) return false;
+        if (!ba && !bb) return false;
+    }
+    return (layerMasks[la] >> lb) & 1u;
+}
+
+btTransform PhysicsWorld::Impl::ObjectPose(const Transform& t) const {
+    return ToBt(t.position(), t.rotation());
+}
+
+BodyState* PhysicsWorld::Impl::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        for (auto& comp : t->sceneObject().components())
+            if (comp->IsExactly<RigidBody>())
+                if (BodyState* b = static_cast<RigidBody*>(comp.get())->state()) return b;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::SetGravity(const Vec3& g) {
+    gravity = g;
+    dynamics.setGravity(ToBt(g));
+    for (auto& b : bodies) {
+        ApplyBodySettings(*b);
+        if (b->inWorld && !b->kinematic) b->body->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (ignore) {
+        layerMasks[a] &= ~(1u << b);
+        layerMasks[b] &= ~(1u << a);
+    } else {
+        layerMasks[a] |= 1u << b;
+        layerMasks[b] |= 1u << a;
+    }
+    for (auto& body : bodies)
+        if (body->inWorld && !body->kinematic) body->body->activate(true);
+}
+
+// ------------------------------------------------------------------ shapes
+
+void PhysicsWorld::Impl::BuildShape(ColliderState& c, bool dynamicBody) {
+    Collider& col = *c.collider;
+    c.local = col.localShape();
+    c.layer = col.sceneObject().layer();
+    c.trigger = col.isTrigger();
+    Vec3 s = glm::abs(col.transform().lossyScale());
+    s = glm::max(s, Vec3(1e-6f));
+    c.scale = s;
+    c.shape.reset();
+    c.inner.reset();
+    c.valid = true;
+    c.builtDynamic = dynamicBody;
+    c.centerOffset = c.local.center * s;
+    WorldShape& w = c.world;
+    switch (c.local.kind) {
+        case Collider::LocalShape::Kind::Box: {
+            Vec3 half = glm::max(glm::abs(c.local.size) * 0.5f * s, Vec3(1e-4f));
+            auto box = std::make_unique<btBoxShape>(ToBt(half));
+            float minHalf = std::min({half.x, half.y, half.z});
+            box->setMargin(std::min(0.04f, minHalf * 0.5f));
+            c.shape = std::move(box);
+            w.kind = ShapeKind::Box;
+            w.half = half;
+            break;
+        }
+        case Collider::LocalShape::Kind::Sphere: {
+            float r = std::max(c.local.radius * std::max({s.x, s.y, s.z}), 1e-4f);
+            c.shape = std::make_unique<btSphereShape>(r);
+            w.kind = ShapeKind::Sphere;
+            w.radius = r;
+            break;
+        }
+        case Collider::LocalShape::Kind::Capsule: {
+            int axis = std::clamp(c.local.direction, 0, 2);
+            float ra = 0;
+            for (int i = 0; i < 3; ++i)
+                if (i != axis) ra = std::max(ra, s[i]);
+            float r = std::max(c.local.radius * ra, 1e-4f);
+            float full = std::max(c.local.height * s[axis], 2 * r);
+            float halfSeg = full * 0.5f - r;
+            if (axis == 0)
+                c.shape = std::make_unique<btCapsuleShapeX>(r, 2 * halfSeg);
+            else if (axis == 2)
+                c.shape = std::make_unique<btCapsuleShapeZ>(r, 2 * halfSeg);
+            else
+                c.shape = std::make_unique<btCapsuleShape>(r, 2 * halfSeg);
+            w.kind = ShapeKind::Capsule;
+            w.radius = r;
+            w.halfSegment = halfSeg;
+            w.axis = axis;
+            break;
+        }
+        case Collider::LocalShape::Kind::Mesh: {
+            c.centerOffset = Vec3(0);
+            const MeshBvh* bvh = c.local.mesh ? MeshBvhOf(*c.local.mesh) : nullptr;
+            w.kind = ShapeKind::Mesh;
+            w.mesh = bvh;
+            w.scale = s;
+            if (!bvh) {
+                c.valid = false;
+                break;
+            }
+            if (dynamicBody || c.local.convex) {
+                auto hull = std::make_unique<btConvexHullShape>();
+                for (const Vec3& v : bvh->vertices) hull->addPoint(ToBt(v), false);
+                hull->recalcLocalAabb();
+                hull->setLocalScaling(ToBt(s));
+                hull->setMargin(0.01f);
+                c.shape = std::move(hull);
+            } else {
+                c.shape = std::make_unique<btScaledBvhTriangleMeshShape>(bvh->shape.get(), ToBt(s));
+            }
+            break;
+        }
+    }
+    if (c.shape) c.shape->setUserPointer(&c);
+    c.shapeDirty = false;
+}
+
+void PhysicsWorld::Impl::DropObject(ColliderState& c) {
+    if (c.object && c.inWorld) {
+        btVector3 lo, hi;
+        c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
+        dynamics.removeCollisionObject(c.object.get());
+        WakeAround(Bounds{FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f)});
+    }
+    c.inWorld = false;
+    c.object.reset();
+}
+
+void PhysicsWorld::Impl::PlaceStatic(ColliderState& c) {
+    const Transform& t = c.collider->transform();
+    Vec3 p = t.TransformPoint(c.local.center);
+    Quat q = t.rotation();
+    btTransform tr = ToBt(p, q);
+    if (c.object) {
+        c.object->setWorldTransform(tr);
+        c.object->setInterpolationWorldTransform(tr);
+        if (c.inWorld) dynamics.updateSingleAabb(c.object.get());
+    }
+    c.world.pos = p;
+    c.world.rot = glm::mat3_cast(q);
+    c.bounds = c.world.WorldBounds();
+}
+
+void PhysicsWorld::Impl::MakeStatic(ColliderState& c) {
+    DropObject(c);
+    c.body = nullptr;
+    c.childIndex = -1;
+    if (c.shapeDirty || c.builtDynamic) BuildShape(c, false);
+    PlaceStatic(c);
+    if (!c.valid) return;
+    c.object = std::make_unique<btCollisionObject>();
+    c.info = PhysicsObject{ObjectKind::Static, &c, nullptr};
+    c.object->setUserPointer(&c.info);
+    c.object->setCollisionShape(c.shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c.object->setCollisionFlags(flags);
+    PlaceStatic(c);
+    dynamics.addCollisionObject(c.object.get(), btBroadphaseProxy::StaticFilter,
+                                btBroadphaseProxy::AllFilter);
+    c.object->setActivationState(ISLAND_SLEEPING);
+    c.inWorld = true;
+    btVector3 lo, hi;
+    c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
+    WakeAround(Bounds{FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f)});
+}
+
+void PhysicsWorld::Impl::WakeAround(const Bounds& box) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            const PhysicsObject* info = InfoOf(o);
+            if (info && info->kind == ObjectKind::Body && !info->body->kinematic) o->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo = ToBt(box.min()) - btVector3(0.05f, 0.05f, 0.05f);
+    btVector3 hi = ToBt(box.max()) + btVector3(0.05f, 0.05f, 0.05f);
+    broadphase.aabbTest(lo, hi, waker);
+}
+
+// ------------------------------------------------------------------ colliders
+
+void PhysicsWorld::Impl::AddCollider(Collider& col) {
+    if (col.state()) return;
+    auto state = std::make_unique<ColliderState>();
+    ColliderState& c = *state;
+    c.collider = &col;
+    c.ref = &col;
+    c.id = nextId++;
+    c.index = colliders.size();
+    colliders.push_back(std::move(state));
+    col.SetState(&c);
+    if (BodyState* b = FindBody(col)) {
+        BuildShape(c, !b->kinematic);
+        AttachToBody(c, *b);
+    } else {
+        BuildShape(c, false);
+        MakeStatic(c);
+    }
+}
+
+void PhysicsWorld::Impl::RemoveCollider(Collider& col) {
+    ColliderState* c = col.state();
+    if (!c) return;
+    if (c->body) DetachFromBody(*c);
+    DropObject(*c);
+    col.SetState(nullptr);
+    c->collider = nullptr;
+    size_t i = c->index;
+    if (i + 1 != colliders.size()) {
+        std::swap(colliders[i], colliders.back());
+        colliders[i]->index = i;
+    }
+    colliders.pop_back();
+}
+
+void PhysicsWorld::Impl::ColliderChanged(Collider& col) {
+    ColliderState* c = col.state();
+    if (!c) return;
+    c->shapeDirty = true;
+    if (c->body) c->body->shapeDirty = true;
+    dirty = true;
+}
+
+void PhysicsWorld::Impl::AttachToBody(ColliderState& c, BodyState& b) {
+    DropObject(c);
+    c.body = &b;
+    c.childIndex = -1;
+    b.colliders.push_back(&c);
+    b.shapeDirty = true;
+    dirty = true;
+}
+
+void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
+    BodyState* b = c.body;
+    if (!b) return;
+    std::erase(b->colliders, &c);
+    // The compound must not keep a child shape that may go away.
+    for (int i = b->compound->getNumChildShapes() - 1; i >= 0; --i)
+        if (b->compound->getChildShape(i) == c.shape.get()) b->compound->removeChildShapeByIndex(i);
+    std::erase(b->children, &c);
+    if (b->inWorld) {
+        RemoveBodyFromWorld(*b);
+        b->shapeDirty = true;
+    }
+    DropObject(c);
+    b->shapeDirty = true;
+    dirty = true;
+    c.body = nullptr;
+    c.childIndex = -1;
+}
+
+// ------------------------------------------------------------------ bodies
+
+void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
+    if (b.inWorld) return;
+    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (b.kinematic)
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    else {
+        b.body->forceActivationState(ACTIVE_TAG);
+        b.body->activate(true);
+    }
+    ApplyBodySettings(b);
+    b.inWorld = true;
+    for (ColliderState* c : b.colliders)
+        if (c->object && !c->inWorld) {
+            dynamics.addCollisionObject(c->object.get(), btBroadphaseProxy::SensorTrigger,
+                                        btBroadphaseProxy::AllFilter);
+            c->object->forceActivationState(DISABLE_DEACTIVATION);
+            c->inWorld = true;
+        }
+}
+
+void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
+    if (!b.inWorld) return;
+    dynamics.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    for (ColliderState* c : b.colliders)
+        if (c->object && c->inWorld) {
+            dynamics.removeCollisionObject(c->object.get());
+            c->inWorld = false;
+        }
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
+    RigidBody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    if (rb.useGravity() && !b.kinematic) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBt(gravity));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    float dt = world.time().fixedDelta;
+    body.setDamping(Damping(rb.drag(), dt), Damping(rb.angularDrag(), dt));
+    RigidbodyConstraints k = rb.constraints();
+    body.setLinearFactor(btVector3(k & FreezePositionX ? 0 : 1, k & FreezePositionY ? 0 : 1,
+                                   k & FreezePositionZ ? 0 : 1));
+    body.setAngularFactor(btVector3(k & FreezeRotationX ? 0 : 1, k & FreezeRotationY ? 0 : 1,
+                                    k & FreezeRotationZ ? 0 : 1));
+    body.setSleepingThresholds(0.05f, 0.05f);
+}
+
+void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
+    if (rb.state()) return;
+    auto state = std::make_unique<BodyState>();
+    BodyState& b = *state;
+    b.rb = &rb;
+    b.ref = &rb;
+    b.id = nextId++;
+    b.index = bodies.size();
+    b.kinematic = rb.isKinematic();
+    b.layer = rb.sceneObject().layer();
+    b.compound = std::make_unique<btCompoundShape>(false);
+    btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0 : rb.mass(), nullptr, b.compound.get(),
+                                                btVector3(1, 1, 1));
+    b.body = std::make_unique<btRigidBody>(ci);
+    b.info = PhysicsObject{ObjectKind::Body, nullptr, &b};
+    b.body->setUserPointer(&b.info);
+    int flags = b.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.body->setCollisionFlags(flags);
+    b.body->setWorldTransform(ObjectPose(rb.transform()));
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    bodies.push_back(std::move(state));
+    rb.SetState(&b);
+    // Colliders at or below that have no nearer body now move with this one.
+    for (Collider* col : rb.sceneObject().GetComponentsInChildren<Collider>()) {
+        ColliderState* c = col->state();
+        if (!c || c->body == &b || FindBody(*col) != &b) continue;
+        if (c->body) DetachFromBody(*c);
+        c->shapeDirty = true;
+        AttachToBody(*c, b);
+    }
+    RebuildBody(b);
+    if (!b.kinematic) {
+        b.body->setLinearVelocity(ToBt(rb.storedVelocity));
+        b.body->setAngularVelocity(ToBt(rb.storedAngularVelocity * math::kDeg2Rad));
+    }
+}
+
+void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
+    BodyState* b = rb.state();
+    if (!b) return;
+    Flush();
+    rb.storedVelocity = FromBt(b->body->getLinearVelocity());
+    rb.storedAngularVelocity = FromBt(b->body->getAngularVelocity()) * math::kRad2Deg;
+    for (auto& j : joints)
+        if (j->own == b || j->other == b) {
+            DropJoint(*j);
+            dirty = true;
+        }
+    RemoveBodyFromWorld(*b);
+    rb.SetState(nullptr);
+    std::vector<ColliderState*> orphans = b->colliders;
+    for (ColliderState* c : orphans) DetachFromBody(*c);
+    for (ColliderState* c : orphans) {
+        if (BodyState* other = FindBody(*c->collider)) {
+            c->shapeDirty = true;
+            AttachToBody(*c, *other);
+        } else {
+            c->shapeDirty = true;
+            MakeStatic(*c);
+        }
+    }
+    btVector3 lo, hi;
+    b->body->getAabb(lo, hi);
+    size_t i = b->index;
+    if (i + 1 != bodies.size()) {
+        std::swap(bodies[i], bodies.back());
+        bodies[i]->index = i;
+    }
+    std::erase(writeOrder, b);
+    bodies.pop_back();
+}
+
+void PhysicsWorld::Impl::BodyChanged(RigidBody& rb) {
+    if (BodyState* b = rb.state()) {
+        b->shapeDirty = true;
+        dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::BodySettingsChanged(RigidBody& rb) {
+    if (BodyState* b = rb.state()) {
+        ApplyBodySettings(*b);
+        if (b->inWorld && !b->kinematic) b->body->activate(true);
+    }
+}
+
+namespace {
+
+float VolumeOf(const ColliderState& c) {
+    const WorldShape& w = c.world;
+    switch (w.kind) {
+        case ShapeKind::Box: return 8 * w.half.x * w.half.y * w.half.z;
+        case ShapeKind::Sphere: return 4.18879f * w.radius * w.radius * w.radius;
+        case ShapeKind::Capsule:
+            return 3.14159265f * w.radius * w.radius * (2 * w.halfSegment) +
+                   4.18879f * w.radius * w.radius * w.radius;
+        case ShapeKind::Mesh: {
+            Bounds bb = w.WorldBounds();
+            return std::max(8 * bb.extents.x * bb.extents.y * bb.extents.z, 1e-6f);
+        }
+    }
+    return 1e-6f;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
+    RigidBody& rb = *b.rb;
+    bool wasIn = b.inWorld;
+    RemoveBodyFromWorld(b);
+    (void)wasIn;
+    // The object pose the body stands for now (kept in step with the
+    // transform by the sync).
+    btTransform objPose = b.body->getWorldTransform() * b.mass.inverse();
+    b.kinematic = rb.isKinematic();
+    b.layer = rb.sceneObject().layer();
+    while (b.compound->getNumChildShapes() > 0) b.compound->removeChildShapeByIndex(0);
+    b.children.clear();
+
+    // Shape frames relative to the body object.
+    const Transform& bt = rb.transform();
+    Quat bodyRot = bt.rotation();
+    Vec3 bodyPos = bt.position();
+    Quat invRot = math::Inverse(bodyRot);
+    std::vector<btTransform> rel;
+    rel.reserve(b.colliders.size());
+    for (ColliderState* c : b.colliders) {
+        if (c->shapeDirty || c->builtDynamic != !b.kinematic) BuildShape(*c, !b.kinematic);
+        const Transform& ct = c->collider->transform();
+        c->offsetRot = invRot * ct.rotation();
+        c->offsetPos = invRot * (ct.position() - bodyPos);
+        Vec3 shapePos = invRot * (ct.TransformPoint(c->local.center) - bodyPos);
+        if (c->local.kind == Collider::LocalShape::Kind::Mesh) shapePos = c->offsetPos;
+        rel.push_back(ToBt(shapePos, c->offsetRot));
+        c->layer = c->collider->sceneObject().layer();
+        c->trigger = c->collider->isTrigger();
+    }
+
+    // Mass frame: centre and principal axes of every collider, triggers included.
+    float mass = std::max(rb.mass(), 1e-7f);
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertia(mass / 6, mass / 6, mass / 6);
+    {
+        btCompoundShape massShape(false);
+        std::vector<std::unique_ptr<btCollisionShape>> proxies;
+        std::vector<btScalar> masses;
+        float total = 0;
+        for (size_t i = 0; i < b.colliders.size(); ++i) {
+            ColliderState* c = b.colliders[i];
+            if (!c->valid) continue;
+            total += VolumeOf(*c);
+        }
+        for (size_t i = 0; i < b.colliders.size(); ++i) {
+            ColliderState* c = b.colliders[i];
+            if (!c->valid) continue;
+            btCollisionShape* shape = c->shape.get();
+            if (c->local.kind == Collider::LocalShape::Kind::Mesh) {
+                btVector3 lo, hi;
+                shape->getAabb(btTransform::getIdentity(), lo, hi);
+                proxies.push_back(std::make_unique<btBoxShape>((hi - lo) * 0.5f));
+                btTransform t = rel[i];
+                t.setOrigin(t * ((lo + hi) * 0.5f));
+                massShape.addChildShape(t, proxies.back().get());
+            } else {
+                massShape.addChildShape(rel[i], shape);
+            }
+            masses.push_back(total > 0 ? mass * VolumeOf(*c) / total : mass);
+        }
+        if (massShape.getNumChildShapes() > 0) {
+            massShape.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+            for (int i = 0; i < 3; ++i) inertia[i] = std::max(inertia[i], mass * 1e-4f);
+        }
+    }
+    b.mass = principal;
+    b.inertia = inertia;
+    btTransform invMass = principal.inverse();
+
+    for (size_t i = 0; i < b.colliders.size(); ++i) {
+        ColliderState* c = b.colliders[i];
+        c->inBody = invMass * rel[i];
+        c->childIndex = -1;
+        if (!c->valid) {
+            c->object.reset();
+            continue;
+        }
+        if (c->trigger) {
+            if (!c->object) c->object = std::make_unique<btCollisionObject>();
+            c->info = PhysicsObject{ObjectKind::BodyTrigger, c, &b};
+            c->object->setUserPointer(&c->info);
+            c->object->setCollisionShape(c->shape.get());
+            c->object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                         btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                         btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        } else {
+            c->object.reset();
+            c->childIndex = b.compound->getNumChildShapes();
+            b.compound->addChildShape(c->inBody, c->shape.get());
+            b.children.push_back(c);
+        }
+    }
+    b.compound->recalculateLocalAabb();
+
+    btRigidBody& body = *b.body;
+    int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.kinematic) {
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        body.setCollisionFlags(flags);
+        body.setMassProps(mass, inertia);
+    }
+    body.updateInertiaTensor();
+    btTransform w = objPose * principal;
+    body.setWorldTransform(w);
+    body.setInterpolationWorldTransform(w);
+    if (b.kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.shapeDirty = false;
+    AddBodyToWorld(b);
+    PlaceBodyColliders(b);
+    // Joints keep their frames in object space; their mass frames may have moved.
+    for (auto& j : joints)
+        if (j->own == &b || j->other == &b) {
+            DropJoint(*j);
+            dirty = true;
+        }
+}
+
+void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
+    const btTransform& w = b.body->getWorldTransform();
+    for (ColliderState* c : b.colliders) {
+        btTransform sw = w * c->inBody;
+        if (c->object) {
+            c->object->setWorldTransform(sw);
+            c->object->setInterpolationWorldTransform(sw);
+            if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
+        }
+        c->world.pos = FromBt(sw.getOrigin());
+        c->world.rot = glm::mat3_cast(FromBt(sw.getRotation()));
+        c->bounds = c->world.WorldBounds();
+    }
+}
+
+// ------------------------------------------------------------------ joints
+
+void PhysicsWorld::Impl::AddJoint(CharacterJoint& j) {
+    if (j.state()) return;
+    auto state = std::make_unique<JointState>();
+    state->joint = &j;
+    state->index = joints.size();
+    j.SetState(state.get());
+    joints.push_back(std::move(state));
+    dirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveJoint(CharacterJoint& j) {
+    JointState* s = j.state();
+    if (!s) return;
+    DropJoint(*s);
+    j.SetState(nullptr);
+    size_t i = s->index;
+    if (i + 1 != joints.size()) {
+        std::swap(joints[i], joints.back());
+        joints[i]->index = i;
+    }
+    joints.pop_back();
+}
+
+void PhysicsWorld::Impl::JointChanged(CharacterJoint& j) {
+    if (JointState* s = j.state()) {
+        DropJoint(*s);
+        s->haveFrames = false;
+        dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::DropJoint(JointState& j) {
+    if (j.constraint) {
+        dynamics.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+    }
+    j.built = false;
+    j.own = nullptr;
+    j.other = nullptr;
+}
+
+void PhysicsWorld::Impl::BuildJoint(JointState& j) {
+    CharacterJoint& cj = *j.joint;
+    RigidBody* ownRb = cj.GetComponent<RigidBody>();
+    BodyState* own = ownRb ? ownRb->state() : nullptr;
+    if (!own) return;
+    BodyState* other = nullptr;
+    if (cj.connectedBody) {
+        other = cj.connectedBody->state();
+        if (!other || other == own) return;
+    }
+    const Transform& t = cj.transform();
+    if (!j.haveFrames) {
+        btTransform local(Basis(cj.axis, cj.swingAxis), ToBt(cj.anchor * t.lossyScale()));
+        j.frameInOwnObject = local;
+        btTransform worldFrame = ObjectPose(t) * local;
+        j.frameInOtherObject =
+            other ? ObjectPose(other->rb->transform()).inverse() * worldFrame : worldFrame;
+        j.haveFrames = true;
+    }
+    float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
+    float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
+    j.twistMid = (low + high) * 0.5f;
+    float twistSpan = (high - low) * 0.5f;
+    btTransform frameA = own->mass.inverse() * j.frameInOwnObject;
+    btTransform frameB = other ? other->mass.inverse() * j.frameInOtherObject : j.frameInOtherObject;
+    // Centre the allowed twist range: Bullet's twist limit is symmetric.
+    btMatrix3x3 twist(btQuaternion(btVector3(1, 0, 0), j.twistMid * math::kDeg2Rad));
+    frameB.setBasis(frameB.getBasis() * twist);
+    btRigidBody& rbB = other ? *other->body : btTypedConstraint::getFixedBody();
+    j.constraint = std::make_unique<btConeTwistConstraint>(*own->body, rbB, frameA, frameB);
+    float s1 = std::clamp(cj.swing1Limit, 0.0f, 177.0f) * math::kDeg2Rad;
+    float s2 = std::clamp(cj.swing2Limit, 0.0f, 177.0f) * math::kDeg2Rad;
+    // Bullet's first swing span turns about the frame's z axis, the second about y.
+    j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 1.0f, 0.3f, 1.0f);
+    dynamics.addConstraint(j.constraint.get(), true);
+    j.own = own;
+    j.other = other;
+    j.built = true;
+}
+
+void PhysicsWorld::Impl::ProjectJoints() {
+    for (auto& jp : joints) {
+        JointState& j = *jp;
+        if (!j.built || !j.joint->enableProjection || !j.own || j.own->kinematic) continue;
+        btRigidBody& body = *j.own->body;
+        btTransform frameA = body.getWorldTransform() * j.constraint->getAFrame();
+        btTransform frameB = (j.other ? j.other->body->getWorldTransform() : btTransform::getIdentity()) *
+                             j.constraint->getBFrame();
+        btVector3 error = frameB.getOrigin() - frameA.getOrigin();
+        float limit = std::max(0.0f, j.joint->projectionDistance);
+        btTransform w = body.getWorldTransform();
+        bool moved = false;
+        if (error.length() > limit) {
+            w.setOrigin(w.getOrigin() + error);
+            moved = true;
+        }
+        // Turned too far past the swing cone: turn back about the anchor.
+        float angleLimit = std::max(0.0f, j.joint->projectionAngle);
+        if (angleLimit < 180.0f) {
+            btVector3 axisA = frameA.getBasis().getColumn(0);
+            btVector3 axisB = frameB.getBasis().getColumn(0);
+            float swing = axisA.angle(axisB) * math::kRad2Deg;
+            float cone = std::max(j.joint->swing1Limit, j.joint->swing2Limit);
+            if (swing > cone + angleLimit) {
+                btVector3 turnAxis = axisA.cross(axisB);
+                if (turnAxis.length2() > 1e-12f) {
+                    float back = (swing - cone) * math::kDeg2Rad;
+                    btQuaternion q(turnAxis.normalized(), back);
+                    btVector3 pivot = frameB.getOrigin();
+                    w.setOrigin(pivot + quatRotate(q, w.getOrigin() - pivot));
+                    w.setRotation(q * w.getRotation());
+                    moved = true;
+                }
+            }
+        }
+        if (moved) {
+            body.setWorldTransform(w);
+            body.setInterpolationWorldTransform(w);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ flush and sync
+
+void PhysicsWorld::Impl::FlushNow() {
+    dirty = false;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderState& c = *colliders[i];
+        if (!c.body && c.shapeDirty) {
+            BuildShape(c, false);
+            MakeStatic(c);
+        }
+    }
+    for (auto& j : joints)
+        if (!j->built) BuildJoint(*j);
+    dirty = false;
+}
+
+void PhysicsWorld::Impl::SyncTransforms() {
+    Flush();
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ColliderState& c = *colliders[i];
+        Collider& col = *c.collider;
+        int layer = col.sceneObject().layer();
+        if (layer != c.layer) {
+            c.layer = layer;
+            if (c.body) c.body->layer = c.body->rb->sceneObject().layer();
+        }
+        Transform& t = col.transform();
+        if (!t.hasChanged) continue;
+        touched.push_back(&t);
+        BodyState* b = FindBody(col);
+        if (b != c.body) {
+            if (c.body) DetachFromBody(c);
+            c.shapeDirty = true;
+            if (b)
+                AttachToBody(c, *b);
+            else
+                MakeStatic(c);
+            continue;
+        }
+        if (!math::Equal(glm::abs(t.lossyScale()), c.scale)) {
+            ColliderChanged(col);
+            continue;
+        }
+        if (!b) {
+            PlaceStatic(c);
+            continue;
+        }
+        if (&col.sceneObject() == &b->rb->sceneObject()) continue;
+        const Transform& bt = b->rb->transform();
+        Quat invRot = math::Inverse(bt.rotation());
+        Vec3 offPos = invRot * (t.position() - bt.position());
+        Quat offRot = invRot * t.rotation();
+        if (glm::length(offPos - c.offsetPos) > kPoseEpsilon ||
+            math::Angle(offRot, c.offsetRot) > 0.01f) {
+            b->shapeDirty = true;
+            dirty = true;
+        }
+    }
+    Flush();
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        Transform& t = b.rb->transform();
+        int layer = b.rb->sceneObject().layer();
+        if (layer != b.layer) b.layer = layer;
+        if (!t.hasChanged) continue;
+        touched.push_back(&t);
+        btTransform w = ObjectPose(t) * b.mass;
+        if (b.kinematic) {
+            // Bullet derives the kinematic velocity from the move.
+            b.body->setWorldTransform(w);
+        } else {
+            b.body->setWorldTransform(w);
+            b.body->setInterpolationWorldTransform(w);
+            b.body->activate(true);
+        }
+        if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
+        PlaceBodyColliders(b);
+    }
+    for (Transform* t : touched) t->hasChanged = false;
+    touched.clear();
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+    // Parents before children: writing a parent moves its children.
+    writeOrder.clear();
+    for (auto& bp : bodies) {
+        if (bp->kinematic || !bp->inWorld) continue;
+        bp->depth = DepthOf(bp->rb->transform());
+        writeOrder.push_back(bp.get());
+    }
+    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
+    });
+    for (BodyState* b : writeOrder) {
+        if (!b->body->isActive()) continue;
+        btTransform pose = b->body->getWorldTransform() * b->mass.inverse();
+        Transform& t = b->rb->transform();
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        touched.push_back(&t);
+        PlaceBodyColliders(*b);
+    }
+    for (auto& bp : bodies)
+        if (bp->kinematic && bp->inWorld) PlaceBodyColliders(*bp);
+    for (Transform* t : touched) t->hasChanged = false;
+    touched.clear();
+}
+
+void PhysicsWorld::Impl::Step(float dt) {
+    SyncTransforms();
+    for (auto& bp : bodies) {
+        bp->preVelocity = bp->body->getLinearVelocity();
+        bp->preAngular = bp->body->getAngularVelocity();
+    }
+    dynamics.stepSimulation(dt, 0, dt);
+    ProjectJoints();
+    WriteBack();
+    CollectContacts();
+    DeliverContacts();
+}
+
+// ------------------------------------------------------------------ contacts
+
+void PhysicsWorld::Impl::CollectContacts() {
+    points.clear();
+    uint32_t order = 0;
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int count = m->getNumContacts();
+        if (count == 0) continue;
+        const PhysicsObject* ia = InfoOf(m->getBody0());
+        const PhysicsObject* ib = InfoOf(m->getBody1());
+        const btRigidBody* ra = btRigidBody::upcast(m->getBody0());
+        const btRigidBody* rb = btRigidBody::upcast(m->getBody1());
+        for (int k = 0; k < count; ++k) {
+            btManifoldPoint& pt = m->getContactPoint(k);
+            ColliderState* ca = ColliderOf(ia, pt.m_index0);
+            ColliderState* cb = ColliderOf(ib, pt.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            // Resting contacts hold with static friction, sliding ones use the dynamic one.
+            const PhysicsMaterial& ma = MaterialOf(ca);
+            const PhysicsMaterial& mb = MaterialOf(cb);
+            btVector3 va = ra ? ra->getVelocityInLocalPoint(pt.getPositionWorldOnA() - ra->getCenterOfMassPosition())
+                              : btVector3(0, 0, 0);
+            btVector3 vb = rb ? rb->getVelocityInLocalPoint(pt.getPositionWorldOnB() - rb->getCenterOfMassPosition())
+                              : btVector3(0, 0, 0);
+            btVector3 rel = va - vb;
+            rel -= pt.m_normalWorldOnB * rel.dot(pt.m_normalWorldOnB);
+            bool resting = rel.length() < kRestSpeed;
+            pt.m_combinedFriction = resting ? PhysicsMaterial::Combine(ma.staticFriction, ma.frictionCombine,
+                                                                       mb.staticFriction, mb.frictionCombine)
+                                            : PhysicsMaterial::Combine(ma.dynamicFriction, ma.frictionCombine,
+                                                                       mb.dynamicFriction, mb.frictionCombine);
+            PointRecord r;
+            Vec3 pa = FromBt(pt.getPositionWorldOnA()), pb = FromBt(pt.getPositionWorldOnB());
+            Vec3 normal = FromBt(pt.m_normalWorldOnB);  // from b toward a
+            if (ca->id < cb->id) {
+                r.a = ca;
+                r.b = cb;
+                r.normal = normal;
+            } else {
+                r.a = cb;
+                r.b = ca;
+                r.normal = -normal;
+            }
+            r.key = PairKey(ca->id, cb->id);
+            r.point = (pa + pb) * 0.5f;
+            r.distance = pt.getDistance();
+            r.order = order++;
+            points.push_back(r);
+        }
+    }
+    std::sort(points.begin(), points.end(), [](const PointRecord& x, const PointRecord& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    events.clear();
+    touchingNext.clear();
+    for (size_t i = 0; i < points.size();) {
+        size_t j = i;
+        float minDistance = points[i].distance;
+        while (j < points.size() && points[j].key == points[i].key) {
+            minDistance = std::min(minDistance, points[j].distance);
+            ++j;
+        }
+        uint64_t key = points[i].key;
+        bool was = std::binary_search(touching.begin(), touching.end(), key);
+        if (was || minDistance <= kTouchDistance) touchingNext.push_back(key);
+        if (!was && minDistance <= kTouchDistance) {
+            const PointRecord& first = points[i];
+            ContactEvent e;
+            e.trigger = first.a->trigger || first.b->trigger;
+            e.a = first.a->ref;
+            e.b = first.b->ref;
+            if (first.a->body) {
+                e.bodyA = first.a->body->ref;
+                if (!first.a->body->kinematic) e.velocityA = FromBt(first.a->body->preVelocity);
+            }
+            if (first.b->body) {
+                e.bodyB = first.b->body->ref;
+                if (!first.b->body->kinematic) e.velocityB = FromBt(first.b->body->preVelocity);
+            }
+            for (size_t k = i; k < j && e.count < 4; ++k)
+                e.points[e.count++] = ContactPoint{points[k].point, points[k].normal, points[k].distance};
+            // Collisions need a moving body; triggers only need something to notice.
+            bool movingA = first.a->body && !first.a->body->kinematic;
+            bool movingB = first.b->body && !first.b->body->kinematic;
+            if (e.trigger || movingA || movingB) events.push_back(std::move(e));
+        }
+        i = j;
+    }
+    touching.swap(touchingNext);
+}
+
+namespace {
+
+template <class F>
+void ForBehaviours(SceneObject& o, F&& f) {
+    // By index: a hook may add components to this very object.
+    for (size_t i = 1; i < o.components().size(); ++i)
+        if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()); b && b->isActiveAndEnabled()) f(*b);
+}
+
+void DeliverSide(Collider& self, RigidBody* selfBody, Collider& other, bool trigger, const Collision* c) {
+    SceneObject& o = self.sceneObject();
+    auto call = [&](Behaviour& b) {
+        if (trigger)
+            b.OnTriggerEnter(other);
+        else
+            b.OnCollisionEnter(*c);
+    };
+    ForBehaviours(o, call);
+    if (selfBody && &selfBody->sceneObject() != &o) ForBehaviours(selfBody->sceneObject(), call);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::DeliverContacts() {
+    if (events.empty() || delivering) return;
+    delivering = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{delivering};
+    for (size_t i = 0; i < events.size(); ++i) {
+        ContactEvent& e = events[i];
+        if (!e.a || !e.b) continue;
+        if (e.trigger) {
+            DeliverSide(*e.a, e.bodyA.get(), *e.b, true, nullptr);
+            if (!e.a || !e.b) continue;
+            DeliverSide(*e.b, e.bodyB.get(), *e.a, true, nullptr);
+            continue;
+        }
+        Collision forA;
+        forA.collider = e.b;
+        forA.body = e.bodyB;
+        forA.thisCollider = e.a;
+        forA.relativeVelocity = e.velocityB - e.velocityA;
+        forA.contactCount = e.count;
+        for (int k = 0; k < e.count; ++k) forA.contacts[k] = e.points[k];
+        DeliverSide(*e.a, e.bodyA.get(), *e.b, false, &forA);
+        if (!e.a || !e.b) continue;
+        Collision forB;
+        forB.collider = e.a;
+        forB.body = e.bodyA;
+        forB.thisCollider = e.b;
+        forB.relativeVelocity = e.velocityA - e.velocityB;
+        forB.contactCount = e.count;
+        for (int k = 0; k < e.count; ++k) {
+            forB.contacts[k] = e.points[k];
+            forB.contacts[k].normal = -e.points[k].normal;
+        }
+        DeliverSide(*e.b, e.bodyB.get(), *e.a, false, &forB);
+    }
+}
+
+// ------------------------------------------------------------------ the system
+
+PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world), impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::~PhysicsWorld() { ForgetCachedPhysicsWorld(this); }
+
+bool PhysicsWorld::ReadSetting(const std::string& key, const nlohmann::json& value) {
+    if (key == "gravity") {
+        if (!value.is_array() || value.size() != 3)
+            throw std::runtime_error("expected [x, y, z] in m/s²");
+        Vec3 g;
+        for (int i = 0; i < 3; ++i) {
+            if (!value[i].is_number()) throw std::runtime_error("expected [x, y, z] in m/s²");
+            g[i] = value[i].get<float>();
+            if (!std::isfinite(g[i])) throw std::runtime_error("gravity must be finite");
+        }
+        SetGravity(g);
+        return true;
+    }
+    if (key == "ignoreLayerCollisions") {
+        if (!value.is_array()) throw std::runtime_error("expected a list of [layer, layer] pairs");
+        auto layerOf = [](const nlohmann::json& j) {
+            int l = -1;
+            if (j.is_number_integer())
+                l = j.get<int>();
+            else if (j.is_string())
+                l = LayerFromName(j.get<std::string>());
+            if (l < 0 || l > 31) throw std::runtime_error("a layer must be 0..31 or a layer name");
+            return l;
+        };
+        for (const auto& pair : value) {
+            if (!pair.is_array() || pair.size() != 2)
+                throw std::runtime_error("expected a list of [layer, layer] pairs");
+            IgnoreLayerCollision(layerOf(pair[0]), layerOf(pair[1]), true);
+        }
+        return true;
+    }
+    return false;
+}
+
+void PhysicsWorld::ResetSettings() {
+    impl_->layerMasks.fill(0xFFFFFFFFu);
+    impl_->SetGravity(Vec3(0, kDefaultGravityY, 0));
+}
+
+void PhysicsWorld::SimulatePhysics() { impl_->Step(world().time().fixedDelta); }
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+void PhysicsWorld::SetGravity(const Vec3& g) { impl_->SetGravity(g); }
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->IgnoreLayerCollision(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return !((impl_->layerMasks[a] >> b) & 1u);
+}
+
+REGISTER_WORLD_SYSTEM(PhysicsWorld, 50);
+
+}  // namespace engine

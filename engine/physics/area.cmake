@@ -1,0 +1,1 @@
+add_area(engine physics DEPS engine_core bullet_sys)

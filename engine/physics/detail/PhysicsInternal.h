@@ -1,0 +1,116 @@
+#pragma once
+// The physics world's own bookkeeping around Bullet. Only engine/physics
+// sources include this header; no Bullet type leaves the folder.
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/detail/QueryGeometry.h"
+
+namespace engine {
+class RigidBody;
+class CharacterJoint;
+struct MeshColliderData;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return math::QuatXYZW(q.x(), q.y(), q.z(), q.w()); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+struct BodyState;
+struct ColliderState;
+
+/// The search tree of a mesh collider's triangles, unscaled.
+struct MeshBvh {
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::vector<uint32_t> indices;  // the valid triangles only
+    std::vector<Vec3> vertices;
+};
+/// Builds (once) and returns the tree of a mesh, or null when it has no
+/// usable triangle.
+const MeshBvh* MeshBvhOf(const MeshColliderData& data);
+
+enum class ObjectKind : unsigned char { Static, Body, BodyTrigger };
+
+/// What a Bullet collision object stands for (its user pointer).
+struct PhysicsObject {
+    ObjectKind kind = ObjectKind::Static;
+    ColliderState* collider = nullptr;  // Static, BodyTrigger
+    BodyState* body = nullptr;          // Body, BodyTrigger
+};
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    uint32_t id = 0;
+    size_t index = 0;  // in the world's collider list
+    Collider::LocalShape local;
+    Vec3 scale{1};
+    int layer = 0;
+    bool trigger = false;
+    bool valid = false;  // has a usable shape
+    bool shapeDirty = true;
+    bool builtDynamic = false;  // the shape was built for a moving body (meshes differ)
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionShape> inner;  // a shape `shape` wraps (scaled meshes)
+    WorldShape world;
+    Bounds bounds;
+
+    BodyState* body = nullptr;
+    int childIndex = -1;  // in the body's compound, solid colliders only
+    btTransform inBody = btTransform::getIdentity();  // shape frame in the body's mass frame
+    Vec3 offsetPos{0};  // collider object pose relative to the body object
+    Quat offsetRot{1, 0, 0, 0};
+    Vec3 centerOffset{0};  // shape frame origin in the collider object, scaled
+
+    std::unique_ptr<btCollisionObject> object;  // static collider or body trigger
+    PhysicsObject info;
+    bool inWorld = false;
+};
+
+struct BodyState {
+    RigidBody* rb = nullptr;
+    Ref<RigidBody> ref;
+    uint32_t id = 0;
+    size_t index = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    PhysicsObject info;
+    btTransform mass = btTransform::getIdentity();  // mass frame in the object's frame
+    btVector3 inertia{1, 1, 1};
+    std::vector<ColliderState*> colliders;  // every attached collider
+    std::vector<ColliderState*> children;   // compound child index -> collider
+    bool shapeDirty = true;
+    bool inWorld = false;
+    bool kinematic = false;
+    int layer = 0;
+    int depth = 0;
+    btVector3 preVelocity{0, 0, 0};
+    btVector3 preAngular{0, 0, 0};
+};
+
+struct JointState {
+    CharacterJoint* joint = nullptr;
+    size_t index = 0;
+    BodyState* own = nullptr;
+    BodyState* other = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    bool built = false;
+    bool haveFrames = false;
+    btTransform frameInOwnObject = btTransform::getIdentity();    // object space
+    btTransform frameInOtherObject = btTransform::getIdentity();  // object (or world) space
+    float twistMid = 0;  // degrees
+};
+
+}  // namespace engine::physics_detail

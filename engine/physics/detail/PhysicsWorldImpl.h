@@ -1,0 +1,154 @@
+#pragma once
+// The inside of PhysicsWorld: the Bullet world and the registrations of
+// colliders, bodies and joints. Components reach it through
+// world().System<PhysicsWorld>().impl().
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/detail/PhysicsInternal.h"
+
+namespace engine {
+class Transform;
+class World;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+/// Lets the broadphase keep only pairs that can ever matter.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+/// Knows its world, so the near callback can ask it which pairs collide.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    const PhysicsWorld::Impl* owner = nullptr;
+};
+
+/// A world shape from a collider's current transform (not the physics copy).
+bool MakeWorldShape(const Collider& c, WorldShape& out);
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+/// Drops the facade's cached pointer to a physics world that goes away.
+void ForgetCachedPhysicsWorld(const PhysicsWorld* p);
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    btDefaultCollisionConfiguration config;
+    physics_detail::Dispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::PairFilter filter;
+
+    Vec3 gravity{0, PhysicsWorld::kDefaultGravityY, 0};
+    std::array<uint32_t, 32> layerMasks{};
+
+    std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
+    std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
+    std::vector<std::unique_ptr<physics_detail::JointState>> joints;
+    uint32_t nextId = 1;
+    bool dirty = false;  // a shape, body or joint waits to be built
+
+    // ---- registration (components call these)
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);
+    void AddBody(RigidBody& rb);
+    void RemoveBody(RigidBody& rb);
+    void BodyChanged(RigidBody& rb);       // mass, kinematic: rebuild
+    void BodySettingsChanged(RigidBody& rb);  // gravity, drag, constraints
+    void AddJoint(CharacterJoint& j);
+    void RemoveJoint(CharacterJoint& j);
+    void JointChanged(CharacterJoint& j);
+
+    /// Builds whatever waits to be built. Cheap when nothing does.
+    void Flush() {
+        if (dirty) FlushNow();
+    }
+    void FlushNow();
+    void SyncTransforms();
+    void Step(float dt);
+    void SetGravity(const Vec3& g);
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool ShouldCollide(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b) const;
+
+    // ---- queries
+    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool triggers,
+                 RaycastHit* hit);
+    int RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool triggers);
+    int OverlapSphere(const Vec3& center, float radius, uint32_t mask, bool triggers);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
+                    bool triggers, RaycastHit* hit);
+    int SphereCastAll(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
+                      bool triggers);
+
+    struct QueryHit {
+        physics_detail::ColliderState* collider;
+        physics_detail::ShapeHit hit;
+    };
+    /// Results of the last *All / overlap query, sorted.
+    std::vector<QueryHit> queryHits;
+    std::vector<const btCollisionObject*> candidates;
+    void FillHit(const QueryHit& q, RaycastHit& out) const;
+
+    // ---- helpers
+    physics_detail::BodyState* FindBody(const Collider& c) const;
+    void BuildShape(physics_detail::ColliderState& c, bool dynamicBody);
+    void RebuildBody(physics_detail::BodyState& b);
+    void MakeStatic(physics_detail::ColliderState& c);
+    void DropObject(physics_detail::ColliderState& c);
+    void AttachToBody(physics_detail::ColliderState& c, physics_detail::BodyState& b);
+    void DetachFromBody(physics_detail::ColliderState& c);
+    void PlaceStatic(physics_detail::ColliderState& c);
+    void PlaceBodyColliders(physics_detail::BodyState& b);
+    void AddBodyToWorld(physics_detail::BodyState& b);
+    void RemoveBodyFromWorld(physics_detail::BodyState& b);
+    void BuildJoint(physics_detail::JointState& j);
+    void DropJoint(physics_detail::JointState& j);
+    void ApplyBodySettings(physics_detail::BodyState& b);
+    void WakeAround(const Bounds& b);
+    btTransform ObjectPose(const Transform& t) const;
+    void ProjectJoints();
+    void WriteBack();
+    void CollectContacts();
+    void DeliverContacts();
+
+    // ---- contacts
+    struct PointRecord {
+        uint64_t key;
+        physics_detail::ColliderState* a;  // lower id
+        physics_detail::ColliderState* b;
+        Vec3 point;
+        Vec3 normal;  // from b toward a
+        float distance;
+        uint32_t order;
+    };
+    struct ContactEvent {
+        bool trigger;
+        Ref<Collider> a, b;
+        Ref<RigidBody> bodyA, bodyB;
+        Vec3 velocityA{0}, velocityB{0};
+        std::array<ContactPoint, 4> points{};  // normals from b toward a
+        int count = 0;
+    };
+    std::vector<PointRecord> points;
+    std::vector<uint64_t> touching, touchingNext;
+    std::vector<ContactEvent> events;
+    std::vector<Transform*> touched;
+    std::vector<physics_detail::BodyState*> writeOrder;
+    bool delivering = false;
+};
+
+}  // namespace engine

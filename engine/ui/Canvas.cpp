@@ -1,0 +1,16 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+void Canvas::Describe(Fields<Canvas>& f) { f.Field("sortingOrder", &Canvas::sortingOrder); }
+
+void Canvas::OnEnable() { world().System<UISystem>().AddCanvas(*this); }
+void Canvas::OnDisable() { world().System<UISystem>().RemoveCanvas(*this); }
+
+REGISTER_COMPONENT(Canvas);
+
+}  // namespace engine

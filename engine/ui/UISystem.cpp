@@ -1,0 +1,264 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+bool Takes(const Component& c) {
+    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    return c.sceneObject().activeInHierarchy();
+}
+
+template <class Handler>
+bool HasHandler(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<Handler*>(c.get()) && Takes(*c)) return true;
+    return false;
+}
+
+/// The nearest object, from `o` up through its parents, with a handler.
+template <class Handler>
+SceneObject* FindUp(SceneObject* o) {
+    for (Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        if (HasHandler<Handler>(t->sceneObject())) return &t->sceneObject();
+    return nullptr;
+}
+
+/// Calls `fn` on every live handler of `o`. The handlers are gathered first:
+/// a handler may add components or change the scene.
+template <class Handler, class F>
+void Send(SceneObject* o, F&& fn) {
+    if (!o) return;
+    std::vector<std::pair<Ref<Component>, Handler*>> targets;
+    for (const auto& c : o->components())
+        if (auto* h = dynamic_cast<Handler*>(c.get()); h && Takes(*c))
+            targets.emplace_back(Ref<Component>(c.get()), h);
+    for (auto& [ref, h] : targets)
+        if (ref && Takes(*ref)) fn(*h);
+}
+
+Color Multiply(const Color& a, const Color& b) {
+    return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+}  // namespace
+
+UISystem::UISystem(World& world) : WorldSystem(world) {}
+UISystem::~UISystem() = default;
+
+UISystem& UISystem::Get() { return World::Current().System<UISystem>(); }
+
+// ------------------------------------------------------------------ registries
+
+void UISystem::AddCanvas(Canvas& canvas) {
+    for (auto& e : canvases_)
+        if (e.canvas.get() == &canvas) return;
+    canvases_.push_back({Ref<Canvas>(canvas), nextCanvasOrder_++});
+}
+
+void UISystem::RemoveCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const CanvasEntry& e) { return !e.canvas || e.canvas.get() == &canvas; });
+}
+
+void UISystem::AddButton(Button& button) {
+    for (auto& e : buttons_)
+        if (e.button.get() == &button) return;
+    buttons_.push_back({Ref<Button>(button)});
+}
+
+void UISystem::RemoveButton(Button& button) {
+    std::erase_if(buttons_, [&](const ButtonEntry& e) { return !e.button || e.button.get() == &button; });
+}
+
+// ------------------------------------------------------------------ walking the canvases
+
+void UISystem::CollectRoots() {
+    roots_.clear();
+    std::erase_if(canvases_, [](const CanvasEntry& e) { return !e.canvas; });
+    for (const CanvasEntry& e : canvases_) {
+        Canvas* c = e.canvas.get();
+        if (!c->isActiveAndEnabled()) continue;
+        bool nested = false;
+        for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
+            if (Canvas* outer = t->sceneObject().GetComponent<Canvas>(); outer && outer->isActiveAndEnabled())
+                nested = true;
+        if (!nested) roots_.push_back(c);
+    }
+    // Registration order breaks ties; canvases_ is kept in that order.
+    std::stable_sort(roots_.begin(), roots_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+void UISystem::Walk(SceneObject& o, int canvasOrder) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) Emit(*g, canvasOrder);
+    for (Transform* child : o.transform().children()) Walk(child->sceneObject(), canvasOrder);
+}
+
+void UISystem::Emit(Graphic& g, int canvasOrder) {
+    RectTransform* rect = g.rectTransform();
+    if (!rect) return;
+    UIDrawItem item;
+    item.graphic = &g;
+    item.canvasOrder = canvasOrder;
+    item.corners = rect->ScreenCorners();
+    rect->ScreenBounds(item.rectMin, item.rectMax);
+    item.color = g.color;
+    for (const auto& [target, tint] : tints_)
+        if (target == &g) item.color = Multiply(item.color, tint);
+    if (auto* image = dynamic_cast<Image*>(&g)) {
+        item.kind = UIDrawKind::Image;
+        item.sprite = image->sprite.get();
+        item.textureId = image->sprite ? image->sprite->textureId() : 0;
+        item.imageType = image->type;
+        item.fillMethod = image->fillMethod;
+        item.fillOrigin = image->fillOrigin;
+        item.fillClockwise = image->fillClockwise;
+        item.fillAmount = image->fillAmount();
+        item.preserveAspect = image->preserveAspect;
+    } else if (auto* text = dynamic_cast<Text*>(&g)) {
+        item.kind = UIDrawKind::Text;
+        item.text = &text->text;
+        item.fontSize = static_cast<float>(text->fontSize) * std::abs(g.transform().lossyScale().y);
+        item.alignment = text->alignment;
+    } else {
+        return;  // a graphic kind the renderer does not know
+    }
+    items_.push_back(item);
+}
+
+const std::vector<UIDrawItem>& UISystem::BuildDrawList() {
+    items_.clear();
+    tints_.clear();
+    std::erase_if(buttons_, [](const ButtonEntry& e) { return !e.button; });
+    for (const ButtonEntry& e : buttons_)
+        if (e.button->isActiveAndEnabled() && e.button->targetGraphic)
+            tints_.emplace_back(e.button->targetGraphic.get(), e.button->currentTint());
+    CollectRoots();
+    for (Canvas* c : roots_) Walk(c->sceneObject(), c->sortingOrder);
+    return items_;
+}
+
+// ------------------------------------------------------------------ hit tests
+
+void UISystem::RaycastAll(Vec2 p, std::vector<Graphic*>& out) {
+    out.clear();
+    const auto& items = BuildDrawList();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        Graphic* g = const_cast<Graphic*>(it->graphic);
+        if (g->raycastTarget && QuadContains(it->corners, p)) out.push_back(g);
+    }
+}
+
+Graphic* UISystem::Raycast(Vec2 p) {
+    RaycastAll(p, hits_);
+    return hits_.empty() ? nullptr : hits_.front();
+}
+
+SceneObject* UISystem::HitObject(Vec2 p) {
+    Graphic* g = Raycast(p);
+    return g ? &g->sceneObject() : nullptr;
+}
+
+// ------------------------------------------------------------------ pointers
+
+void UISystem::PointerDown(int id, Vec2 p) { queue_.push_back({PointerEventKind::Down, id, p}); }
+void UISystem::PointerMove(int id, Vec2 p) { queue_.push_back({PointerEventKind::Move, id, p}); }
+void UISystem::PointerUp(int id, Vec2 p) { queue_.push_back({PointerEventKind::Up, id, p}); }
+void UISystem::PointerCancel(int id) { queue_.push_back({PointerEventKind::Cancel, id, Vec2(0)}); }
+
+bool UISystem::IsPointerHeld(int id) const {
+    for (const PointerState& s : pointers_)
+        if (s.id == id) return s.down;
+    return false;
+}
+
+UISystem::PointerState& UISystem::State(int id) {
+    for (PointerState& s : pointers_)
+        if (s.id == id) return s;
+    pointers_.push_back(PointerState{});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+void UISystem::Route(const QueuedPointer& e) {
+    PointerState& s = State(e.id);
+    switch (e.kind) {
+        case PointerEventKind::Down: {
+            // A down without an up before it (a lost event): end the old press.
+            if (s.down) Route({PointerEventKind::Cancel, e.id, e.position});
+            PointerState& fresh = State(e.id);
+            fresh.down = false;
+            fresh.data = PointerEventData{};
+            fresh.data.pointerId = e.id;
+            fresh.data.position = fresh.data.pressPosition = e.position;
+            fresh.drag = nullptr;
+            fresh.click = nullptr;
+            SceneObject* hit = HitObject(e.position);
+            if (!hit) return;
+            fresh.down = true;
+            SceneObject* press = FindUp<IPointerDownHandler>(hit);
+            fresh.click = FindUp<IPointerClickHandler>(hit);
+            fresh.drag = FindUp<IDragHandler>(hit);
+            fresh.data.pointerPress = press ? press : fresh.click.get();
+            PointerEventData data = fresh.data;
+            Send<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+            return;
+        }
+        case PointerEventKind::Move: {
+            if (!s.down) return;
+            s.data.delta = e.position - s.data.position;
+            s.data.position = e.position;
+            if (s.data.delta == Vec2(0)) return;
+            PointerEventData data = s.data;
+            Send<IDragHandler>(s.drag.get(), [&](IDragHandler& h) { h.OnDrag(data); });
+            return;
+        }
+        case PointerEventKind::Up:
+        case PointerEventKind::Cancel: {
+            if (!s.down) return;
+            s.down = false;
+            if (e.kind == PointerEventKind::Up) {
+                s.data.delta = e.position - s.data.position;
+                s.data.position = e.position;
+            }
+            PointerEventData data = s.data;
+            Ref<SceneObject> click = s.click;
+            SceneObject* press = data.pointerPress.get();
+            Send<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+            if (e.kind == PointerEventKind::Up && click &&
+                FindUp<IPointerClickHandler>(HitObject(data.position)) == click.get())
+                Send<IPointerClickHandler>(click.get(), [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+            return;
+        }
+    }
+}
+
+void UISystem::DispatchPointerEvents() {
+    if (queue_.empty()) return;
+    routing_.swap(queue_);
+    for (const QueuedPointer& e : routing_) Route(e);
+    routing_.clear();
+}
+
+void UISystem::BeginFrame() { DispatchPointerEvents(); }
+
+// ------------------------------------------------------------------ axes
+
+void UISystem::SetAxisReader(AxisReader reader) { axisReader_ = std::move(reader); }
+
+float UISystem::ReadAxis(std::string_view name) const { return axisReader_ ? axisReader_(name) : 0.0f; }
+
+REGISTER_WORLD_SYSTEM(UISystem, 300);
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// UISystem: the world's user interface service.
+//
+//   1. Canvases register themselves while enabled; BuildDrawList() walks
+//      them in drawing order and gives the renderer one item per visible
+//      Image and Text (UIDraw.h).
+//   2. The window side (input / render) reports pointers with PointerDown /
+//      PointerMove / PointerUp at any time; they are queued and routed at the
+//      start of the next frame (BeginFrame), in the order they came, to the
+//      handlers of PointerEvents.h by hit test, top-most element first.
+//   3. Components that turn with virtual axes (the free-look camera rig) read
+//      them through ReadAxis, which the input side supplies with
+//      SetAxisReader.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UIDraw.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class Graphic;
+class SceneObject;
+
+class UISystem : public WorldSystem {
+public:
+    explicit UISystem(World& world);
+    ~UISystem() override;
+    static UISystem& Get();
+
+    // ---- pointers (pixels from the bottom-left corner; -1 is the mouse)
+    void PointerDown(int pointerId, Vec2 position);
+    void PointerMove(int pointerId, Vec2 position);
+    void PointerUp(int pointerId, Vec2 position);
+    /// Ends a pointer without a click (a touch the system took away).
+    void PointerCancel(int pointerId);
+    /// Routes the queued pointer events now (BeginFrame does this).
+    void DispatchPointerEvents();
+    /// Whether a pointer is down on the UI (it went down on an element).
+    bool IsPointerHeld(int pointerId) const;
+
+    // ---- hit tests
+    /// Raycast-target graphics under a screen point, top-most first.
+    void RaycastAll(Vec2 screenPoint, std::vector<Graphic*>& out);
+    /// The top-most raycast-target graphic under a screen point, or null.
+    Graphic* Raycast(Vec2 screenPoint);
+    bool IsPointerOverUI(Vec2 screenPoint) { return Raycast(screenPoint) != nullptr; }
+
+    // ---- drawing
+    /// This frame's elements in drawing order. The list is rebuilt on every
+    /// call and reused, so it does not allocate once warm.
+    const std::vector<UIDrawItem>& BuildDrawList();
+
+    // ---- virtual axes for UI-side components
+    using AxisReader = std::function<float(std::string_view name)>;
+    void SetAxisReader(AxisReader reader);
+    /// The named axis, 0 while no reader is installed.
+    float ReadAxis(std::string_view name) const;
+
+    // ---- used by the components
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void AddButton(Button& button);
+    void RemoveButton(Button& button);
+
+    void BeginFrame() override;
+
+private:
+    enum class PointerEventKind { Down, Move, Up, Cancel };
+    struct QueuedPointer {
+        PointerEventKind kind;
+        int id;
+        Vec2 position;
+    };
+    struct PointerState {
+        int id = 0;
+        bool down = false;
+        PointerEventData data;
+        Ref<SceneObject> drag;
+        Ref<SceneObject> click;
+    };
+    struct CanvasEntry {
+        Ref<Canvas> canvas;
+        uint64_t order;
+    };
+    struct ButtonEntry {
+        Ref<Button> button;
+    };
+
+    PointerState& State(int id);
+    void Route(const QueuedPointer& e);
+    void CollectRoots();
+    void Walk(SceneObject& o, int canvasOrder);
+    void Emit(Graphic& g, int canvasOrder);
+    SceneObject* HitObject(Vec2 p);
+
+    std::vector<QueuedPointer> queue_;
+    std::vector<QueuedPointer> routing_;
+    std::vector<PointerState> pointers_;
+    std::vector<CanvasEntry> canvases_;
+    std::vector<Canvas*> roots_;
+    std::vector<ButtonEntry> buttons_;
+    std::vector<std::pair<const Graphic*, Color>> tints_;
+    std::vector<UIDrawItem> items_;
+    std::vector<Graphic*> hits_;
+    uint64_t nextCanvasOrder_ = 0;
+    AxisReader axisReader_;
+};
+
+}  // namespace engine

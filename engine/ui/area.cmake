@@ -1,0 +1,1 @@
+add_area(engine ui DEPS engine_core PkgConfig::STB)

@@ -1,1 +1,0 @@
-add_area(game progress DEPS engine_core pugixml::pugixml)

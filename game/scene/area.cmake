@@ -1,1 +1,0 @@
-add_area(game scene DEPS engine_core)
