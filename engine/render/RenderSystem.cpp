@@ -14,9 +14,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/Screen.h"
-#include "engine/render/EventPump.h"
 #include "engine/render/Light.h"
 #include "engine/render/ForwardRenderer.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/UiLayer.h"
 
 namespace engine {
 
@@ -90,9 +91,10 @@ bool RenderSystem::OpenDisplay(const WindowOptions& options) {
                      renderer_->fontError().c_str());
         fontWarned_ = true;
     }
-    events_ = std::make_unique<EventPump>();
     target_ = std::make_unique<RenderTarget>();
     frame_ = std::make_unique<FrameData>();
+    gpu_ = std::make_unique<GpuCache>(world().options().contentRoot);
+    ui_ = std::make_unique<UiLayer>();
     sleepTimeout_ = SleepTimeout::SystemSetting;
     if (auto* capture = world().FindSystem<ScreenCapture>()) {
         capture->SetWriter([this](const ScreenCapture::Request& r, std::string& error) {
@@ -109,8 +111,9 @@ void RenderSystem::CloseDisplay() {
     // GL objects go while their context is still current.
     frame_.reset();
     target_.reset();
+    gpu_.reset();
+    ui_.reset();
     renderer_.reset();
-    events_.reset();
     window_.reset();
 }
 
@@ -164,11 +167,6 @@ void RenderSystem::BeginFrame() {
     if (boxesShown_) boxes_.clear();
     boxesShown_ = false;
     if (!window_) return;
-    EventPump::Result r;
-    events_->Pump(world(), r);
-    if (r.quit) world().quitRequested = true;
-    if (r.toggleOverlay) overlay_ = !overlay_;
-    if (r.resized) window_->RefreshSize();
     if (window_->visible() && Screen::sleepTimeout() != sleepTimeout_) {
         sleepTimeout_ = Screen::sleepTimeout();
         window_->SetScreenSaver(sleepTimeout_ != SleepTimeout::NeverSleep);
@@ -215,6 +213,7 @@ void RenderSystem::Render() {
     // The captures read this frame back; the platform's own Render would
     // find nothing left to do.
     if (capturing) capture->Fulfil();
+    gpu_->EndFrame();
     if (visible) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         window_->SwapBuffers();
@@ -224,7 +223,7 @@ void RenderSystem::Render() {
 void RenderSystem::Gather() {
     frame_->Clear();
     frame_->lighting = settings_;
-    GatherView();
+    if (const Camera* camera = GatherView()) GatherMeshes(*camera);
     for (const DebugBox& b : boxes_) {
         MeshDraw d;
         d.mesh = &renderer_->box();
@@ -239,11 +238,12 @@ void RenderSystem::Gather() {
                   [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
     }
     stats_.meshes = static_cast<int>(frame_->opaque.size() + frame_->transparent.size());
+    ui_->Gather(world(), *renderer_, frame_->ui);
     GatherVideo();
     GatherOverlay();
 }
 
-void RenderSystem::GatherView() {
+const Camera* RenderSystem::GatherView() {
     Camera* camera = nullptr;
     Light* light = nullptr;
     world().scene().ForEachObject([&](SceneObject& o) {
@@ -272,6 +272,7 @@ void RenderSystem::GatherView() {
         frame_->view.position = camera->transform().position();
         frame_->view.background = camera->backgroundColor;
     }
+    return camera;
 }
 
 void RenderSystem::GatherOverlay() {
@@ -351,6 +352,7 @@ bool RenderSystem::RenderToImage(int width, int height, RgbaImage& out, std::str
     Gather();
     renderer_->Upload(*frame_);
     bool ok = DrawOffscreen(width, height, out, error);
+    gpu_->EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return ok;
 }

@@ -39,7 +39,8 @@
 namespace engine {
 
 class ForwardRenderer;
-class EventPump;
+class GpuCache;
+class UiLayer;
 class Camera;
 
 class RenderSystem : public WorldSystem {
@@ -99,7 +100,8 @@ public:
 
 private:
     void Gather();
-    void GatherView();
+    const Camera* GatherView();
+    void GatherMeshes(const Camera& camera);
     void GatherOverlay();
     void GatherVideo();
     bool DrawOffscreen(int width, int height, RgbaImage& out, std::string& error);
@@ -108,8 +110,9 @@ private:
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<ForwardRenderer> renderer_;
-    std::unique_ptr<EventPump> events_;
     std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<GpuCache> gpu_;
+    std::unique_ptr<UiLayer> ui_;
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display
     uint64_t gatheredFrame_ = ~0ull;
     LightingData settings_;
