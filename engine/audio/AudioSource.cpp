@@ -48,6 +48,8 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::Register() { world().System<AudioSystem>().AddPlaying(*this); }
 
 void AudioSource::Play() {
+    // A disabled source, or one on an inactive object, stays silent.
+    if (!isActiveAndEnabled()) return;
     paused_ = false;
     main_ = Voice{clip, 0.0, 1.0f, clip && clip->samples() > 0};
     if (main_.active) Register();
@@ -63,11 +65,11 @@ void AudioSource::Pause() { paused_ = main_.active; }
 
 void AudioSource::UnPause() {
     paused_ = false;
-    if (main_.active) Register();
+    if (main_.active && isActiveAndEnabled()) Register();
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
-    if (!oneShot || oneShot->samples() == 0) return;
+    if (!oneShot || oneShot->samples() == 0 || !isActiveAndEnabled()) return;
     std::erase_if(oneShots_, [](const Voice& v) { return !v.active; });
     // A burst of one-shots keeps the newest ones.
     if (oneShots_.size() >= kMaxOneShots) oneShots_.erase(oneShots_.begin());

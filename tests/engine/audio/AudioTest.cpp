@@ -168,6 +168,9 @@ TEST(AudioSource, LoopsStopsPausesAndRestarts) {
     src.Play();
     o.SetActive(false);  // an inactive object is silent
     EXPECT_FALSE(src.isPlaying());
+    src.Play();
+    src.PlayOneShot(Tone(1));
+    EXPECT_FALSE(src.isPlaying());
     src.playOnAwake = true;
     o.SetActive(true);
     EXPECT_TRUE(src.isPlaying());
