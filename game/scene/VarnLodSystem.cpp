@@ -46,7 +46,9 @@ void VarnLodSystem::ForceActivateAll() {
     }
 }
 
-void VarnLodSystem::ForceActivate() { sceneObject().SetActive(true); }
+void VarnLodSystem::ForceActivate() {
+    sceneObject().SetActive(true);
+}
 
 void VarnLodSystem::Work() {
     engine::Camera* camera = sceneObject().scene().MainCamera();

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(info._inventarAllObjectsTypes.size() == info._inventaresIDs.size());
     Require(info._inventarAllObjectsCounts.size() == info._inventaresIDs.size());
     for (size_t i = 0; i < info._inventaresIDs.size(); ++i)
-        Require(info._inventarAllObjectsTypes[i].size() == info._inventarAllObjectsCounts[i].size());
+        Require(info._inventarAllObjectsTypes[i].size() ==
+                info._inventarAllObjectsCounts[i].size());
     Require(info._interactivObjsStatuses.size() == info._interactivObjsIDs.size());
 
     std::string again = WriteSlot(info, Kinds());

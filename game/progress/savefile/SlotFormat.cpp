@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace game::savefile {
@@ -13,7 +14,9 @@ constexpr const char* kRootName = "GameSavedInfo";
 constexpr const char* kSchemaInstance = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr const char* kSchema = "http://www.w3.org/2001/XMLSchema";
 
-bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsXmlSpace(s.front())) s.remove_prefix(1);
@@ -36,10 +39,14 @@ struct StringWriter final : pugi::xml_writer {
     }
 };
 
+std::string Quoted(std::string_view text) {
+    return std::string("\"").append(text).append("\"");
+}
+
 std::string ElementPath(pugi::xml_node at) {
     std::string path;
     for (pugi::xml_node n = at; n && n.type() == pugi::node_element; n = n.parent())
-        path.insert(0, std::string("/") + n.name());
+        path = std::string("/").append(n.name()).append(path);
     return path;
 }
 
@@ -57,7 +64,8 @@ size_t FormatFloat(float value, char* out) {
     // exponent stays within -5 .. max(digits, 9) - 1, scientific with an
     // upper-case E and a signed two-digit exponent beyond that.
     char sci[32];
-    auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
+    auto res =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
     const char* end = res.ptr;
     const char* e = std::find(static_cast<const char*>(sci), end, 'e');
     char digits[12];
@@ -138,9 +146,26 @@ std::optional<int> ParseInt(std::string_view text) {
     return v;
 }
 
+std::optional<int> ParseInt(const char* text) {
+    // Most ints in a slot are a handful of plain digits: read them in one
+    // pass; anything unusual goes the general way.
+    const char* p = text;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    int64_t v = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10) v = v * 10 + (*p++ - '0');
+    if (*p == 0 && p > digits) {
+        v = negative ? -v : v;
+        if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+    }
+    return ParseInt(std::string_view(text));
+}
+
 // ------------------------------------------------------------------ kinds
 
 KindTable::KindTable(std::vector<Entry> entries) : entries_(std::move(entries)) {
+    for (const Entry& e : entries_) names_.emplace_back(e.name);
     for (const Entry& e : entries_) {
         if (e.value < 0 || e.value > 4096) continue;
         if (byValue_.size() <= static_cast<size_t>(e.value)) byValue_.resize(e.value + 1, nullptr);
@@ -156,8 +181,8 @@ const char* KindTable::Name(int value) const {
 }
 
 std::optional<int> KindTable::Value(std::string_view name) const {
-    for (const Entry& e : entries_)
-        if (name == e.name) return e.value;
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i] == name) return entries_[i].value;
     return std::nullopt;
 }
 
@@ -190,7 +215,9 @@ void DocumentWriter::Ints(const char* name, const std::vector<int>& values) {
     for (int v : values) Int(list, v);
 }
 
-pugi::xml_node DocumentWriter::List(const char* name) { return root_.append_child(name); }
+pugi::xml_node DocumentWriter::List(const char* name) {
+    return root_.append_child(name);
+}
 
 pugi::xml_node DocumentWriter::List(pugi::xml_node parent, const char* name) {
     return parent.append_child(name);
@@ -203,39 +230,67 @@ void DocumentWriter::Int(pugi::xml_node list, int value) {
 
 void DocumentWriter::Kind(pugi::xml_node list, int kind, const KindTable& kinds) {
     const char* name = kinds.Name(kind);
-    if (!name) throw SlotError("cannot save item kind " + std::to_string(kind) + ": it has no name");
+    if (!name)
+        throw SlotError("cannot save item kind " + std::to_string(kind) + ": it has no name");
     Text(list.append_child("GOTypes"), name, std::strlen(name));
 }
 
 std::string DocumentWriter::Finish() {
     std::string out;
     StringWriter writer(out);
-    doc_.save(writer, "", pugi::format_raw | pugi::format_write_bom, pugi::encoding_utf8);
+    Finish(writer);
     return out;
+}
+
+void DocumentWriter::Finish(pugi::xml_writer& out) {
+    doc_.save(out, "", pugi::format_raw | pugi::format_write_bom, pugi::encoding_utf8);
 }
 
 // ------------------------------------------------------------------ reading
 
 DocumentReader::DocumentReader(std::string_view bytes, std::string fileName)
     : fileName_(std::move(fileName)) {
-    pugi::xml_parse_result parsed =
-        doc_.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
+    Check(doc_.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto));
+}
+
+DocumentReader::DocumentReader(std::string& buffer, std::string fileName)
+    : fileName_(std::move(fileName)) {
+    Check(doc_.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default,
+                                   pugi::encoding_auto));
+}
+
+size_t DocumentReader::CountChildren(pugi::xml_node parent) {
+    size_t n = 0;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
+        n += c.type() == pugi::node_element;
+    return n;
+}
+
+void DocumentReader::Check(const pugi::xml_parse_result& parsed) {
     if (!parsed)
-        Fail("not a readable XML document (" + std::string(parsed.description()) + " at byte " +
-             std::to_string(parsed.offset) + ")");
+        Fail(std::string("not a readable XML document (")
+                 .append(parsed.description())
+                 .append(" at byte ")
+                 .append(std::to_string(parsed.offset))
+                 .append(")"));
     int elements = 0;
     for (pugi::xml_node n : doc_.children())
         if (n.type() == pugi::node_element) {
             ++elements;
             root_ = n;
         }
-    if (elements != 1) Fail("a slot file holds exactly one root element, found " +
-                            std::to_string(elements));
+    if (elements != 1)
+        Fail("a slot file holds exactly one root element, found " + std::to_string(elements));
     if (std::strcmp(root_.name(), kRootName) != 0)
-        Fail("the root element is <" + std::string(root_.name()) + ">, not <" + kRootName + ">");
+        Fail(std::string("the root element is <")
+                 .append(root_.name())
+                 .append(">, not <")
+                 .append(kRootName)
+                 .append(">"));
     if (pugi::xml_attribute ns = root_.attribute("xmlns"); ns && *ns.value())
-        Fail("the root element is in the namespace \"" + std::string(ns.value()) +
-             "\"; a slot file uses none");
+        Fail(std::string("the root element is in the namespace ")
+                 .append(Quoted(ns.value()))
+                 .append("; a slot file uses none"));
 }
 
 void DocumentReader::Fail(const std::string& what) const {
@@ -254,7 +309,7 @@ engine::Vec3 DocumentReader::Vector(pugi::xml_node element) const {
         int axis = n[0] != 0 && n[1] == 0 ? n[0] - 'x' : -1;
         if (axis < 0 || axis > 2) continue;
         std::optional<float> f = ParseFloat(c.child_value());
-        if (!f) Fail(c, "\"" + std::string(c.child_value()) + "\" is not a float");
+        if (!f) Fail(c, Quoted(c.child_value()).append(" is not a float"));
         v[axis] = *f;
     }
     return v;
@@ -262,9 +317,10 @@ engine::Vec3 DocumentReader::Vector(pugi::xml_node element) const {
 
 void DocumentReader::Ints(pugi::xml_node list, const char* itemName, std::vector<int>& out) const {
     out.clear();
+    out.reserve(CountChildren(list));
     for (pugi::xml_node c : list.children(itemName)) {
-        std::optional<int> i = ParseInt(c.child_value());
-        if (!i) Fail(c, "\"" + std::string(c.child_value()) + "\" is not an int");
+        std::optional<int> i = ParseInt(static_cast<const char*>(c.child_value()));
+        if (!i) Fail(c, Quoted(c.child_value()).append(" is not an int"));
         out.push_back(*i);
     }
 }
@@ -272,7 +328,7 @@ void DocumentReader::Ints(pugi::xml_node list, const char* itemName, std::vector
 int DocumentReader::Kind(pugi::xml_node item, const KindTable& kinds) const {
     std::string_view name = Trim(item.child_value());
     std::optional<int> v = kinds.Value(name);
-    if (!v) Fail(item, "unknown item kind \"" + std::string(name) + "\"");
+    if (!v) Fail(item, std::string("unknown item kind ").append(Quoted(name)));
     return *v;
 }
 

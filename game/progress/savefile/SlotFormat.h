@@ -62,6 +62,8 @@ size_t FormatInt(int value, char* out);
 std::optional<float> ParseFloat(std::string_view text);
 /// Reads a decimal int with an optional sign and surrounding white space.
 std::optional<int> ParseInt(std::string_view text);
+/// The same for a terminated text (the form pugixml hands out).
+std::optional<int> ParseInt(const char* text);
 
 /// The names of an item-kind enumeration, as the file stores kinds.
 class KindTable {
@@ -91,7 +93,8 @@ public:
 
 private:
     std::vector<Entry> entries_;
-    std::vector<const char*> byValue_;  // for values 0 .. n-1
+    std::vector<std::string_view> names_;  // of entries_, for lookups by name
+    std::vector<const char*> byValue_;     // for values 0 .. n-1
 };
 
 /// The record one slot file holds. `Kind` is the item-kind enumeration.
@@ -122,6 +125,8 @@ public:
     void Kind(pugi::xml_node list, int kind, const KindTable& kinds);
     /// The finished file bytes.
     std::string Finish();
+    /// Streams the finished file into `out`.
+    void Finish(pugi::xml_writer& out);
     pugi::xml_document& document() { return doc_; }
 
 private:
@@ -136,14 +141,19 @@ class DocumentReader {
 public:
     /// Throws SlotError when the bytes are not a GameSavedInfo document.
     DocumentReader(std::string_view bytes, std::string fileName);
+    /// Parses `buffer` in place (it must outlive the reader).
+    DocumentReader(std::string& buffer, std::string fileName);
     pugi::xml_node root() const { return root_; }
     engine::Vec3 Vector(pugi::xml_node element) const;
     void Ints(pugi::xml_node list, const char* itemName, std::vector<int>& out) const;
     int Kind(pugi::xml_node item, const KindTable& kinds) const;
+    /// Number of element children (to size lists before filling them).
+    static size_t CountChildren(pugi::xml_node parent);
     [[noreturn]] void Fail(pugi::xml_node at, const std::string& what) const;
     [[noreturn]] void Fail(const std::string& what) const;
 
 private:
+    void Check(const pugi::xml_parse_result& parsed);
     pugi::xml_document doc_;
     pugi::xml_node root_;
     std::string fileName_;
@@ -176,11 +186,19 @@ std::optional<Kind> Repeated(const std::vector<Kind>& kinds) {
 /// table cannot name, or for paired lists of different lengths.
 template <class Kind>
 std::string WriteSlot(const SavedInfo<Kind>& info, const KindTable& kinds = KindTable::Of<Kind>());
+/// The same bytes streamed into `out`; nothing is written when it throws.
+template <class Kind>
+void WriteSlot(const SavedInfo<Kind>& info, pugi::xml_writer& out,
+               const KindTable& kinds = KindTable::Of<Kind>());
 
 /// Parses and checks a whole slot document. Throws SlotError.
 template <class Kind>
 SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
                          const KindTable& kinds = KindTable::Of<Kind>());
+/// The same, parsing `bytes` in place (they are overwritten).
+template <class Kind>
+SavedInfo<Kind> ReadSlotInPlace(std::string& bytes, const std::string& fileName,
+                                const KindTable& kinds = KindTable::Of<Kind>());
 
 /// Refuses (SlotError) paired lists of different lengths (kinds and counts
 /// per inventory, one list of each per inventory id, one status per object)
@@ -209,10 +227,10 @@ void CheckSlot(const SavedInfo<Kind>& info, const std::string& fileName,
 
 // ------------------------------------------------------------------ templates
 
+namespace detail {
 template <class Kind>
-std::string WriteSlot(const SavedInfo<Kind>& info, const KindTable& kinds) {
+void Build(DocumentWriter& w, const SavedInfo<Kind>& info, const KindTable& kinds) {
     CheckSlot(info, "record", kinds);
-    detail::DocumentWriter w;
     w.Vector("_player_position", info._player_position);
     w.Vector("_player_eulerAngles", info._player_eulerAngles);
     w.Ints("_inventaresIDs", info._inventaresIDs);
@@ -228,13 +246,26 @@ std::string WriteSlot(const SavedInfo<Kind>& info, const KindTable& kinds) {
     }
     w.Ints("_interactivObjsIDs", info._interactivObjsIDs);
     w.Ints("_interactivObjsStatuses", info._interactivObjsStatuses);
+}
+}  // namespace detail
+
+template <class Kind>
+std::string WriteSlot(const SavedInfo<Kind>& info, const KindTable& kinds) {
+    detail::DocumentWriter w;
+    detail::Build(w, info, kinds);
     return w.Finish();
 }
 
 template <class Kind>
-SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
-                         const KindTable& kinds) {
-    detail::DocumentReader r(bytes, fileName);
+void WriteSlot(const SavedInfo<Kind>& info, pugi::xml_writer& out, const KindTable& kinds) {
+    detail::DocumentWriter w;
+    detail::Build(w, info, kinds);
+    w.Finish(out);
+}
+
+namespace detail {
+template <class Kind>
+SavedInfo<Kind> Read(const DocumentReader& r, const std::string& fileName, const KindTable& kinds) {
     SavedInfo<Kind> info;
     for (pugi::xml_node e = r.root().first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element) continue;
@@ -249,6 +280,7 @@ SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
             info._inventarAllObjectsTypes.clear();
             for (pugi::xml_node list : e.children("ArrayOfGOTypes")) {
                 auto& held = info._inventarAllObjectsTypes.emplace_back();
+                held.reserve(r.CountChildren(list));
                 for (pugi::xml_node item : list.children("GOTypes"))
                     held.push_back(static_cast<Kind>(r.Kind(item, kinds)));
             }
@@ -264,6 +296,21 @@ SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
     }
     CheckSlot(info, fileName, kinds);
     return info;
+}
+}  // namespace detail
+
+template <class Kind>
+SavedInfo<Kind> ReadSlot(std::string_view bytes, const std::string& fileName,
+                         const KindTable& kinds) {
+    detail::DocumentReader r(bytes, fileName);
+    return detail::Read<Kind>(r, fileName, kinds);
+}
+
+template <class Kind>
+SavedInfo<Kind> ReadSlotInPlace(std::string& bytes, const std::string& fileName,
+                                const KindTable& kinds) {
+    detail::DocumentReader r(bytes, fileName);
+    return detail::Read<Kind>(r, fileName, kinds);
 }
 
 }  // namespace game::savefile

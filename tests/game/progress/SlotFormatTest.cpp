@@ -151,11 +151,10 @@ TEST(SlotNumbers, ParsesWhatTheFileMayHoldAndNothingElse) {
         const char* text;
         std::optional<float> value;
     } floats[] = {
-        {"1.5", 1.5f},     {" 1.5\n", 1.5f}, {"+2", 2.0f},       {"1e-05", 1e-05f},
-        {"1E-05", 1e-05f}, {".5", 0.5f},     {"-0", -0.0f},      {"270", 270.0f},
-        {"", {}},          {"  ", {}},       {"abc", {}},        {"1.5x", {}},
-        {"inf", {}},       {"nan", {}},      {"Infinity", {}},   {"0x10", {}},
-        {"1E+39", {}},     {"--1", {}},      {"1 2", {}},        {"+-1", {}},
+        {"1.5", 1.5f}, {" 1.5\n", 1.5f}, {"+2", 2.0f},    {"1e-05", 1e-05f}, {"1E-05", 1e-05f},
+        {".5", 0.5f},  {"-0", -0.0f},    {"270", 270.0f}, {"", {}},          {"  ", {}},
+        {"abc", {}},   {"1.5x", {}},     {"inf", {}},     {"nan", {}},       {"Infinity", {}},
+        {"0x10", {}},  {"1E+39", {}},    {"--1", {}},     {"1 2", {}},       {"+-1", {}},
     };
     for (const auto& c : floats) {
         std::optional<float> got = ParseFloat(c.text);
@@ -172,16 +171,18 @@ TEST(SlotNumbers, ParsesWhatTheFileMayHoldAndNothingElse) {
         const char* text;
         std::optional<int> value;
     } ints[] = {
-        {"0", 0},   {"-12", -12}, {" 30 ", 30}, {"+4", 4},         {"2147483647", 2147483647},
-        {"", {}},   {"1.5", {}},  {"abc", {}},  {"2147483648", {}}, {"+-1", {}},
-        {"++1", {}}, {"1e3", {}}, {"0x1", {}},
+        {"0", 0},    {"-12", -12}, {" 30 ", 30}, {"+4", 4},          {"2147483647", 2147483647},
+        {"", {}},    {"1.5", {}},  {"abc", {}},  {"2147483648", {}}, {"+-1", {}},
+        {"++1", {}}, {"1e3", {}},  {"0x1", {}},
     };
     for (const auto& c : ints) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 // ------------------------------------------------------------------ writing
 
-TEST(SlotWrite, ExampleSlotIsByteExact) { EXPECT_EQ(WriteSlot(ExampleInfo()), kExample); }
+TEST(SlotWrite, ExampleSlotIsByteExact) {
+    EXPECT_EQ(WriteSlot(ExampleInfo()), kExample);
+}
 
 TEST(SlotWrite, EmptyRecordListsEveryElement) {
     EXPECT_EQ(WriteSlot(Info{}),
@@ -232,8 +233,9 @@ TEST(SlotWrite, RefusesWhatCouldNotBeReadBack) {
 }
 
 TEST(SlotWrite, EveryFloatFormRoundTripsThroughTheFile) {
-    const float forms[] = {1.5f, -0.25f, 1e-05f, HUGE_VALF, -HUGE_VALF,
-                           std::numeric_limits<float>::quiet_NaN(), -0.0f, FLT_MAX};
+    const float forms[] = {1.5f,      -0.25f,     1e-05f,
+                           HUGE_VALF, -HUGE_VALF, std::numeric_limits<float>::quiet_NaN(),
+                           -0.0f,     FLT_MAX};
     for (float f : forms) {
         Info info;
         info._player_position = {f, -f, 0.5f};
@@ -246,7 +248,9 @@ TEST(SlotWrite, EveryFloatFormRoundTripsThroughTheFile) {
 
 // ------------------------------------------------------------------ reading
 
-TEST(SlotRead, ExampleReadsBack) { ExpectSame(ReadSlot<Kind>(kExample, "t"), ExampleInfo()); }
+TEST(SlotRead, ExampleReadsBack) {
+    ExpectSame(ReadSlot<Kind>(kExample, "t"), ExampleInfo());
+}
 
 TEST(SlotRead, UnknownElementsAreSkippedAndMissingOnesKeepDefaults) {
     // No BOM, indented, other order, extra elements and attributes, y of
@@ -329,8 +333,7 @@ TEST(SlotRead, RefusesBrokenOrUntrustworthyFiles) {
         {"bad float", replaced("<x>12.5</x>", "<x>12,5</x>"),
          "/GameSavedInfo/_player_position/x: \"12,5\" is not a float"},
         {"empty int", replaced("<int>7</int>", "<int/>"), "is not an int"},
-        {"kind twice",
-         replaced("<GOTypes>Gun_Ammo</GOTypes>", "<GOTypes>Gun</GOTypes>"),
+        {"kind twice", replaced("<GOTypes>Gun_Ammo</GOTypes>", "<GOTypes>Gun</GOTypes>"),
          "inventory 0 lists the item kind Gun twice"},
     };
     for (const auto& c : cases) {

@@ -3,8 +3,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "game/progress/savefile/SlotFormat.h"
 #include "game/progress/savefile/SlotStorage.h"
