@@ -2,10 +2,10 @@
 // EventPump: drains SDL's event queue at the start of every frame, before
 // the virtual input takes the frame's events, and hands each event on:
 //
-//   keyboard, mouse, game pad, touch  -> VirtualInput's device events
-//   mouse (left button) and touches   -> UISystem pointers (mouse is -1,
-//                                        fingers 0, 1, ... in the order
-//                                        they touch down)
+//   keyboard, mouse, game pad, touch  -> VirtualInput's device events (the
+//                                        UI takes its pointers from there);
+//                                        fingers are numbered 0, 1, ... in
+//                                        the order they touch down
 //   F3                                -> the render system's debug overlay
 //   closing the window                -> World::quitRequested
 //
@@ -13,8 +13,7 @@
 // a click, a touch, a pad button or Escape skips it once it may be skipped,
 // and nothing reaches the game underneath.
 //
-// It also lets the UI read the virtual axes (UISystem::SetAxisReader), in
-// every world, headless ones included. SDL stays inside this file's source.
+// SDL stays inside this file's source.
 
 #include <array>
 #include <cstdint>
@@ -51,7 +50,6 @@ private:
     int FingerSlot(int64_t finger, bool add);
 
     RenderSystem* render_ = nullptr;
-    bool wired_ = false;
     bool controllers_ = false;
     std::vector<void*> pads_;  // open SDL game controllers
     std::array<int64_t, 10> fingers_{};  // SDL finger id per slot; 0: free

@@ -223,7 +223,11 @@ void RenderSystem::Render() {
 void RenderSystem::Gather() {
     frame_->Clear();
     frame_->lighting = settings_;
-    if (const Camera* camera = GatherView()) GatherMeshes(*camera);
+    stats_.particles = 0;
+    if (const Camera* camera = GatherView()) {
+        GatherMeshes(*camera);
+        GatherParticles(*camera);
+    }
     for (const DebugBox& b : boxes_) {
         MeshDraw d;
         d.mesh = &renderer_->box();
@@ -280,14 +284,15 @@ void RenderSystem::GatherOverlay() {
     char text[256];
     float fps = stats_.frameMs > 0 ? 1000.0f / stats_.frameMs : 0.0f;
     std::snprintf(text, sizeof text,
-                  "frame %.2f ms (%.0f fps)\nobjects %zu   meshes %d\ndraw calls %d   triangles %d",
-                  stats_.frameMs, fps, stats_.objects, stats_.meshes, stats_.drawCalls,
-                  stats_.triangles);
+                  "frame %.2f ms (%.0f fps)\nobjects %zu   meshes %d   particles %d\n"
+                  "draw calls %d   triangles %d",
+                  stats_.frameMs, fps, stats_.objects, stats_.meshes, stats_.particles,
+                  stats_.drawCalls, stats_.triangles);
     Painter2D p = renderer_->Painter(frame_->top);
     const Vec2 screen = screenSize();
     const float size = 16.0f, pad = 8.0f;
     const float lineHeight = renderer_->font().LineHeight(size);
-    const float width = 300.0f, height = lineHeight * 3 + pad * 2;
+    const float width = 330.0f, height = lineHeight * 3 + pad * 2;
     p.Rect(pad, screen.y - pad - height, width, height, Color{0, 0, 0, 0.6f});
     p.Text(text, size,
            Font::Box{pad * 2, screen.y - pad * 2, 0, 0, TextAlign::Left, TextVAlign::Top},

@@ -16,7 +16,7 @@
 //
 // What it draws: the enabled camera with the highest depth (ties: the first
 // in the scene), the first enabled Light, mesh renderers and skinned mesh
-// renderers, particle systems as billboards, the user interface, the stand-in
+// renderers, particle systems as camera-facing quads, the user interface, the stand-in
 // advertisement video and, toggled with F3, a debug overlay with the frame
 // time and the object count.
 //
@@ -42,6 +42,7 @@ class ForwardRenderer;
 class GpuCache;
 class UiLayer;
 class Camera;
+class ParticleSystem;
 
 class RenderSystem : public WorldSystem {
 public:
@@ -84,6 +85,7 @@ public:
         int drawCalls = 0;      ///< of the last screen picture
         int triangles = 0;
         int meshes = 0;         ///< mesh draws gathered
+        int particles = 0;      ///< particle quads gathered
         size_t objects = 0;     ///< scene objects
     };
     const Stats& stats() const { return stats_; }
@@ -102,6 +104,7 @@ private:
     void Gather();
     const Camera* GatherView();
     void GatherMeshes(const Camera& camera);
+    void GatherParticles(const Camera& camera);
     void GatherOverlay();
     void GatherVideo();
     bool DrawOffscreen(int width, int height, RgbaImage& out, std::string& error);
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<RenderTarget> target_;
     std::unique_ptr<GpuCache> gpu_;
     std::unique_ptr<UiLayer> ui_;
+    std::vector<std::pair<float, ParticleSystem*>> particleOrder_;  // reused each frame
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display
     uint64_t gatheredFrame_ = ~0ull;
     LightingData settings_;

@@ -6,6 +6,7 @@
 #include "engine/animation/MeshRenderer.h"
 #include "engine/animation/ProceduralMesh.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
+#include "engine/fx/ParticleSystem.h"
 #include "tests/engine/render/DisplayFixture.h"
 
 using namespace engine;
@@ -236,4 +237,30 @@ TEST_F(DisplayTest, SkinnedMeshFollowsItsBoneAndBlendShapes) {
         previous = c.expectRed;
         first = false;
     }
+}
+
+TEST_F(DisplayTest, ParticlesDrawAsSoftDotsFacingTheCamera) {
+    Camera& camera = AddCamera();
+    SceneObject& o = world->CreateObject("Sparks");
+    o.transform().SetPosition({0, 0, 4});
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.startSpeed = 0;
+    ps.startSize = 1.0f;
+    ps.startLifetime = 10;
+    ps.startColor = Color{1, 0, 0, 1};
+    ps.endColor = Color{1, 0, 0, 1};
+    ps.shape.radius = 0;
+    world->StepFrame(0.02f);
+    const Vec3 centre = camera.WorldToScreenPoint({0, 0, 4});
+    EXPECT_FALSE(IsRed(At(Draw(), centre)));
+    ps.Emit(20);
+    world->StepFrame(0.02f);
+    RgbaImage image = Draw();
+    EXPECT_TRUE(IsRed(At(image, centre)));
+    EXPECT_EQ(render->stats().particles, 20);
+    // A dot, not a square: its corner blends into the sky.
+    const float half = (camera.WorldToScreenPoint({0.5f, 0, 4}).x - centre.x);
+    EXPECT_FALSE(IsRed(At(image, centre + Vec3(half * 0.95f, half * 0.95f, 0))));
+    ps.Clear();
+    EXPECT_FALSE(IsRed(At(Draw(), centre)));
 }

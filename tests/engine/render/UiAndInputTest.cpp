@@ -5,7 +5,6 @@
 #include <SDL2/SDL.h>
 
 #include "engine/input/VirtualInput.h"
-#include "engine/render/EventPump.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -160,7 +159,7 @@ TEST_F(DisplayTest, WindowEventsReachTheVirtualInput) {
     EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 1.0f);
 }
 
-TEST_F(DisplayTest, TouchesBecomeFingersAndUiPointers) {
+TEST_F(DisplayTest, TouchesBecomeSmallNumberedFingers) {
     auto& input = world->System<VirtualInput>();
     SDL_Event e{};
     e.type = SDL_FINGERDOWN;
@@ -196,12 +195,4 @@ TEST_F(DisplayTest, F3TogglesTheDebugOverlayAndCloseAsksToQuit) {
     SDL_PushEvent(&quit);
     world->StepFrame(0.02f);
     EXPECT_TRUE(world->quitRequested);
-}
-
-TEST(InputBridge, UiReadsTheVirtualAxesInEveryWorld) {
-    testing_support::TestWorld w;
-    auto& input = w->System<VirtualInput>();
-    input.script().SetAxis("Mouse X", 0.5f);
-    w.Frames(1);
-    EXPECT_FLOAT_EQ(w->System<UISystem>().ReadAxis("Mouse X"), 0.5f);
 }
