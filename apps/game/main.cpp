@@ -12,6 +12,8 @@
 #include <string>
 
 #include "apps/game/AppOptions.h"
+#include "apps/game/DemoScript.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -61,6 +63,11 @@ int Run(const app::AppOptions& o) {
     // draws the one the picture needs.
     if (!o.screenshot.empty() && frames == 0) frames = 1;
 
+    // Without a window nobody plays: the demo script does.
+    app::DemoScript demo;
+    engine::Ref<engine::SceneObject> player;  // the first one seen (scenes may change)
+    engine::Vec3 playerStart(0);
+
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto last = start;
@@ -74,9 +81,14 @@ int Run(const app::AppOptions& o) {
             if (dt <= 0) dt = 1e-4f;
             if (dt > kLongestFrame) dt = kLongestFrame;
         }
+        if (!window) demo.Step(world, n);
         if (!o.screenshot.empty() && n == frames - 1) render.RequestCapture(screenshot, 1);
         world.StepFrame(dt);
         ++n;
+        if (!window && !player) {
+            player = world.scene().FindWithTag("Player");
+            if (player) playerStart = player->transform().position();
+        }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -85,6 +97,15 @@ int Run(const app::AppOptions& o) {
                     "%.3f ms a frame, seed %u\n",
                     o.scene, world.scene().name().c_str(), n, world.time().frameTime,
                     world.scene().objectCount(), n > 0 ? wall * 1000.0 / n : 0.0, wo.seed);
+        std::printf("scripted input: %d button taps", demo.taps());
+        if (player) {
+            engine::Vec3 p = player->transform().position();
+            std::printf("; the player went from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)",
+                        playerStart.x, playerStart.y, playerStart.z, p.x, p.y, p.z);
+        } else {
+            std::printf("; the scene has no player");
+        }
+        std::printf("\n");
     }
     if (!o.screenshot.empty()) {
         if (render.capturesWritten() == 0) return 1;

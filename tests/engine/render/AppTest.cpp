@@ -73,6 +73,16 @@ TEST(GameApp, HeadlessRunOfAHundredFramesExitsZero) {
     EXPECT_NE(o.out.find("seed 3"), std::string::npos) << o.out;
 }
 
+TEST(GameApp, HeadlessDemoRunsSixHundredScriptedFramesByDefault) {
+    testing_support::TempDir data;
+    Outcome o = RunApp({"--headless", "--content", testing_support::ContentRoot(), "--data-dir",
+                        data.str(), "--seed", "1"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("600 frames"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("12.00 s of game time"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("scripted input: 12 button taps"), std::string::npos) << o.out;
+}
+
 TEST(GameApp, ContentErrorPrintsItsMessageAndExitsNonZero) {
     testing_support::TempDir dir;
     WriteContent(dir.path() / "content",
