@@ -224,8 +224,8 @@ void Font::WrapLines(std::string_view text, float size, float width,
     }
 }
 
-int Font::Layout(std::string_view text, float size, const Box& box,
-                 const std::function<void(const Quad&)>& emit) {
+int Font::LayoutWith(std::string_view text, float size, const Box& box,
+                     void (*emit)(void*, const Quad&), void* context) {
     if (!face_ || size <= 0) return 0;
     WrapLines(text, size, box.width, lines_);
     const float lineHeight = LineHeight(size);
@@ -252,8 +252,8 @@ int Font::Layout(std::string_view text, float size, const Box& box,
             if (g.visible) {
                 // uv at (x0, y0) is (u0, v0): the atlas row of the glyph's
                 // bottom edge.
-                emit(Quad{x + g.x0 * s, baseline + g.y0 * s, x + g.x1 * s, baseline + g.y1 * s,
-                          g.u0, g.v1, g.u1, g.v0});
+                emit(context, Quad{x + g.x0 * s, baseline + g.y0 * s, x + g.x1 * s,
+                                   baseline + g.y1 * s, g.u0, g.v1, g.u1, g.v0});
             }
             x += g.advance * s;
         }

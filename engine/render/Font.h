@@ -6,10 +6,10 @@
 //
 //   Font font;
 //   if (!font.Load(Font::DefaultPath(), error)) ...
-//   font.Layout("Score: 10", 24, {.width = 300}, [](const Font::Quad& q) {...});
+//   font.Layout("Score: 10", 24, {.x = 10, .y = 700}, [](const Font::Quad& q) {...});
 
 #include <cstdint>
-#include <functional>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,10 +72,14 @@ public:
         float u0, v0, u1, v1;
     };
     /// Lays out text at `size` pixels in `box`: '\n' breaks lines, and with a
-    /// width words wrap to it. Calls `emit` for every visible glyph. Returns
-    /// the number of lines.
-    int Layout(std::string_view utf8, float size, const Box& box,
-               const std::function<void(const Quad&)>& emit);
+    /// width words wrap to it. Calls `emit(const Quad&)` for every visible
+    /// glyph. Returns the number of lines.
+    template <class F>
+    int Layout(std::string_view utf8, float size, const Box& box, F&& emit) {
+        // Through a plain function pointer: no std::function to build per call.
+        auto thunk = [](void* f, const Quad& q) { (*static_cast<std::remove_reference_t<F>*>(f))(q); };
+        return LayoutWith(utf8, size, box, thunk, &emit);
+    }
 
     // ---- the atlas, for the renderer
     const std::vector<uint8_t>& atlas() const { return atlas_; }
@@ -90,6 +94,8 @@ public:
 
 private:
     struct Face;
+    int LayoutWith(std::string_view utf8, float size, const Box& box,
+                   void (*emit)(void*, const Quad&), void* context);
     Glyph Bake(uint32_t codepoint);
     void WrapLines(std::string_view text, float size, float width,
                    std::vector<std::pair<size_t, size_t>>& lines);
