@@ -251,7 +251,7 @@ int PhysicsWorld::Impl::SphereCastAll(const Vec3& origin, float radius, const Ve
 
 // ------------------------------------------------------------------ meshes
 
-const MeshBvh* MeshBvhOf(const MeshColliderData& data) {
+const MeshBvh* physics_detail::MeshBvhOf(const MeshColliderData& data) {
     if (data.bvh) return data.bvh->shape ? data.bvh.get() : nullptr;
     auto bvh = std::make_shared<MeshBvh>();
     data.bvh = bvh;

@@ -864,10 +864,7 @@ void PhysicsWorld::Impl::FlushNow() {
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderState& c = *colliders[i];
-        if (!c.body && c.shapeDirty) {
-            BuildShape(c, false);
-            MakeStatic(c);
-        }
+        if (!c.body && c.shapeDirty) MakeStatic(c);  // drops the old object before the old shape
     }
     for (auto& j : joints)
         if (!j->built) BuildJoint(*j);
