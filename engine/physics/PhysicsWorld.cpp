@@ -807,7 +807,9 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     float s1 = std::clamp(cj.swing1Limit, 0.0f, 177.0f) * math::kDeg2Rad;
     float s2 = std::clamp(cj.swing2Limit, 0.0f, 177.0f) * math::kDeg2Rad;
     // Bullet's first swing span turns about the frame's z axis, the second about y.
-    j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 1.0f, 0.3f, 1.0f);
+    // A softness of exactly 1 lets Bullet's cone overshoot badly on a hard
+    // hit; 0.9 keeps the limit and only eases the last tenth of it.
+    j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 0.9f, 0.3f, 1.0f);
     dynamics.addConstraint(j.constraint.get(), true);
     j.own = own;
     j.other = other;
