@@ -901,7 +901,11 @@ void PhysicsWorld::Impl::SyncTransforms() {
             continue;
         }
         if (!b) {
+            // Bodies resting on a moved static collider must notice it.
+            Bounds before = c.bounds;
             PlaceStatic(c);
+            WakeAround(before);
+            WakeAround(c.bounds);
             continue;
         }
         if (&col.sceneObject() == &b->rb->sceneObject()) continue;
@@ -947,7 +951,8 @@ void PhysicsWorld::Impl::WriteBack() {
         bp->depth = DepthOf(bp->rb->transform());
         writeOrder.push_back(bp.get());
     }
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
+    // Ids are unique, so a plain sort is deterministic (and allocates nothing).
+    std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
     });
     for (BodyState* b : writeOrder) {
