@@ -37,6 +37,9 @@ const bool g_installed = [] {
 }();
 }  // namespace
 
+// Under the address sanitizer its own operators must stay; there only
+// Bullet's allocations are counted.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(size_t size) {
     if (g_counting) ++g_allocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -44,6 +47,7 @@ void* operator new(size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#endif
 
 using namespace engine;
 using namespace physics_test;
