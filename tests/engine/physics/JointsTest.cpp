@@ -165,3 +165,40 @@ TEST(PhysicsJoints, ProjectionPutsATornJointBack) {
     Vec3 anchor = arm.transform().TransformPoint(joint.anchor);
     EXPECT_LT(glm::length(anchor - Vec3(0, 2.5f, 0)), 0.1f + 1e-3f);
 }
+
+TEST(PhysicsJoints, TwistStaysBetweenItsLowAndHighLimits) {
+    // Twisting about the joint's axis, each way: positive turns (about the
+    // axis, left-handed) stop at the high limit, negative ones at the low one.
+    struct Case {
+        float torque;
+        float expectMin, expectMax;
+    };
+    const Case cases[] = {{2000, -3, 63}, {-2000, -3, 5}};
+    for (const Case& c : cases) {
+        testing_support::TestWorld w;
+        SceneObject& top = Box(*w, "Top", Vec3(0, 3, 0), Vec3(0.4f, 1, 0.4f));
+        top.AddComponent<RigidBody>().SetIsKinematic(true);
+        SceneObject& arm = Box(*w, "Arm", Vec3(0, 2, 0), Vec3(0.3f, 1, 0.3f));
+        auto& rb = arm.AddComponent<RigidBody>();
+        auto& j = arm.AddComponent<CharacterJoint>();
+        j.connectedBody = top.GetComponent<RigidBody>();
+        j.anchor = Vec3(0, 0.5f, 0);
+        j.axis = Vec3(0, 1, 0);
+        j.lowTwistLimit = 0;
+        j.highTwistLimit = 60;
+        j.swing1Limit = j.swing2Limit = 5;
+        rb.SetAngularDrag(3);
+        w.Frames(2);
+        float lo = 999, hi = -999;
+        for (int i = 0; i < 100; ++i) {
+            rb.AddTorque(Vec3(0, c.torque, 0), ForceMode::Acceleration);
+            w.Frames(1);
+            float a = math::SignedAngle(Vec3(0, 0, 1), arm.transform().forward(), Vec3(0, 1, 0));
+            lo = std::min(lo, a);
+            hi = std::max(hi, a);
+        }
+        EXPECT_GE(lo, c.expectMin) << c.torque;
+        EXPECT_LE(hi, c.expectMax) << c.torque;
+        if (c.torque > 0) EXPECT_GT(hi, 55.0f);
+    }
+}
