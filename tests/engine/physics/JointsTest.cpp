@@ -199,6 +199,8 @@ TEST(PhysicsJoints, TwistStaysBetweenItsLowAndHighLimits) {
         }
         EXPECT_GE(lo, c.expectMin) << c.torque;
         EXPECT_LE(hi, c.expectMax) << c.torque;
-        if (c.torque > 0) EXPECT_GT(hi, 55.0f);
+        if (c.torque > 0) {
+            EXPECT_GT(hi, 55.0f);
+        }
     }
 }
