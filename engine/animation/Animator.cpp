@@ -145,6 +145,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     layerRot_.assign(n, Identity4());
     posePos_.assign(n, Vec3(0));
     layerPos_.assign(n, Vec3(0));
+    rotCover_.assign(n, 0.0f);
+    posCover_.assign(n, 0.0f);
     size_t maxChildren = 1;
     for (const auto& s : c.states) maxChildren = std::max(maxChildren, s.motion.children.size());
     childWeights_.assign(maxChildren, 0.0f);
@@ -669,10 +671,11 @@ void Animator::CallIK(int layer, int state, float time) { ANIMATOR_CALL_BEHAVIOU
 // ------------------------------------------------------------------ pose
 
 void Animator::AccumulateState(int state, float normalizedTime, float weight, std::vector<Vec4>& rot,
-                               std::vector<Vec3>& pos) {
+                               std::vector<Vec3>& pos, std::vector<float>* rotCover, std::vector<float>* posCover) {
     const AnimatorMotion& m = controller_->states[state].motion;
     if (m.children.empty() || weight <= 0) return;
     ChildWeights(state);
+    const Vec4 base = rotCover ? Vec4(0) : Identity4();
     for (size_t i = 0; i < m.children.size(); ++i) {
         float w = childWeights_[i] * weight;
         if (w <= 0) continue;
@@ -683,14 +686,16 @@ void Animator::AccumulateState(int state, float normalizedTime, float weight, st
         for (size_t c = 0; c < channels.size(); ++c) {
             const int s = use.slots[c];
             if (channels[c].rotation) {
-                Quat q = clip.SampleRotation(channels[c], t);
-                Vec4 v = ToVec4(q);
+                Vec4 v = ToVec4(clip.SampleRotation(channels[c], t));
                 if (v.w < 0) v = -v;
-                // Missing channels count as the bind pose, so the sum starts
-                // at identity and each clip adds its difference from it.
-                rot[s] += (v - Identity4()) * w;
+                // On the base layer missing channels count as the bind pose:
+                // the sum starts at identity and each clip adds its
+                // difference from it.
+                rot[s] += (v - base) * w;
+                if (rotCover) (*rotCover)[s] += w;
             } else {
                 pos[s] += clip.SamplePosition(channels[c], t) * w;
+                if (posCover) (*posCover)[s] += w;
             }
         }
     }
@@ -705,24 +710,31 @@ void Animator::SamplePose() {
         if (r.current < 0) continue;
         const float fade = r.next >= 0 ? math::Clamp01(r.progress) : 0.0f;
         if (l == 0) {
-            AccumulateState(r.current, r.time, 1 - fade, poseRot_, posePos_);
-            if (r.next >= 0) AccumulateState(r.next, r.nextTime, fade, poseRot_, posePos_);
+            AccumulateState(r.current, r.time, 1 - fade, poseRot_, posePos_, nullptr, nullptr);
+            if (r.next >= 0) AccumulateState(r.next, r.nextTime, fade, poseRot_, posePos_, nullptr, nullptr);
             continue;
         }
         const float w = math::Clamp01(r.weight);
         if (w <= 0) continue;
-        std::fill(layerRot_.begin(), layerRot_.end(), Identity4());
+        std::fill(layerRot_.begin(), layerRot_.end(), Vec4(0));
         std::fill(layerPos_.begin(), layerPos_.end(), Vec3(0));
-        AccumulateState(r.current, r.time, 1 - fade, layerRot_, layerPos_);
-        if (r.next >= 0) AccumulateState(r.next, r.nextTime, fade, layerRot_, layerPos_);
+        std::fill(rotCover_.begin(), rotCover_.end(), 0.0f);
+        std::fill(posCover_.begin(), posCover_.end(), 0.0f);
+        AccumulateState(r.current, r.time, 1 - fade, layerRot_, layerPos_, &rotCover_, &posCover_);
+        if (r.next >= 0) AccumulateState(r.next, r.nextTime, fade, layerRot_, layerPos_, &rotCover_, &posCover_);
         const std::vector<uint8_t>& mask = layerSlotMask_[l];
         for (size_t s = 0; s < n; ++s) {
             if (!mask[s]) continue;
-            Vec4 a = glm::normalize(poseRot_[s]);
-            Vec4 b = glm::normalize(layerRot_[s]);
-            if (glm::dot(a, b) < 0) b = -b;
-            poseRot_[s] = a + (b - a) * w;
-            posePos_[s] += (layerPos_[s] - posePos_[s]) * w;
+            if (rotCover_[s] > 1e-6f) {
+                Vec4 a = glm::normalize(poseRot_[s]);
+                Vec4 b = glm::normalize(layerRot_[s]);
+                if (glm::dot(a, b) < 0) b = -b;
+                poseRot_[s] = a + (b - a) * (w * std::min(1.0f, rotCover_[s]));
+            }
+            if (posCover_[s] > 1e-6f) {
+                Vec3 b = layerPos_[s] / posCover_[s];
+                posePos_[s] += (b - posePos_[s]) * (w * std::min(1.0f, posCover_[s]));
+            }
         }
     }
     for (size_t s = 0; s < n; ++s) {

@@ -16,7 +16,9 @@
 //        a. every layer's state machine: transitions (any-state ones first),
 //           times, OnStateEnter / OnStateExit / OnStateUpdate;
 //        b. the pose: each layer's states sampled and cross-faded, later
-//           layers overriding earlier ones by weight on their mask;
+//           layers overriding earlier ones by weight, on the bones of their
+//           mask that their playing clips animate (an empty state lets the
+//           layers below show through);
 //        c. root motion of layer 0: deltaPosition() / deltaRotation(); if a
 //           behaviour on this object overrides OnRootMotion it is called and
 //           nothing is applied, else with applyRootMotion the object moves;
@@ -223,8 +225,11 @@ private:
     void CallMove(int layer, int state, float time);
     void CallIK(int layer, int state, float time);
     AnimatorStateInfo InfoFor(int state, float time);
+    /// Adds a state's clips at `weight`. Without cover the sum is on top of
+    /// the bind pose (the base layer); with cover, only what the clips
+    /// animate counts, and cover gathers how much of each slot is animated.
     void AccumulateState(int state, float normalizedTime, float weight, std::vector<Vec4>& rot,
-                         std::vector<Vec3>& pos);
+                         std::vector<Vec3>& pos, std::vector<float>* rotCover, std::vector<float>* posCover);
     void SamplePose();
     void ApplyRootMotion();
     void DispatchEvents();
@@ -253,6 +258,7 @@ private:
     // Scratch, sized when the controller is set.
     std::vector<Vec4> poseRot_, layerRot_;
     std::vector<Vec3> posePos_, layerPos_;
+    std::vector<float> rotCover_, posCover_;
     std::vector<float> childWeights_;
     std::vector<const AnimationEvent*> pendingEvents_;
 

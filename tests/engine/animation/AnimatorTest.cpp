@@ -159,6 +159,21 @@ TEST(Animator, LayerAtHalfWeightBlendsItsPoseHalfway) {
     r.anim->SetLayerWeight(0, 0.2f);
     EXPECT_FLOAT_EQ(r.anim->GetLayerWeight(0), 1.0f) << "the base layer always weighs 1";
 
+    // An empty state lets the layers below show through; fading into a clip
+    // fades its override in.
+    Rig e(Controller(R"({"name": "aim", "type": "Bool"})",
+                     R"({"name": "Base", "states": [{"name": "Pose", "clip": "Pose"}]},
+                        {"name": "Arms", "weight": 1, "states": [{"name": "Empty"}, {"name": "Down", "clip": "Idle"},
+                                                                  {"name": "Flat", "clip": "Flat"}],
+                         "transitions": [{"from": "Empty", "to": "Flat", "conditions": ["aim"], "duration": 0.2}]})"));
+    e.Step();
+    EXPECT_NEAR(math::Angle(e.Bone(HumanBone::LeftUpperArm).localRotation(), math::Identity()), 90.0f, 0.5f);
+    e.anim->SetBool("aim", true);
+    e.Step(6);
+    EXPECT_NEAR(math::Angle(e.Bone(HumanBone::LeftUpperArm).localRotation(), math::Identity()), 45.0f, 2.0f);
+    e.Step(5);
+    EXPECT_NEAR(math::Angle(e.Bone(HumanBone::LeftUpperArm).localRotation(), math::Identity()), 0.0f, 0.5f);
+
     // A mask keeps the layer off other bones.
     Rig m(Controller("", R"({"name": "Base", "states": [{"name": "Idle", "clip": "Idle"}]},
                             {"name": "Legs", "weight": 1, "mask": ["Legs"], "states": [{"name": "Pose", "clip": "Pose"}]})"));

@@ -30,13 +30,15 @@ struct Rig {
 };
 
 /// The clip "Idle": nothing moves. "Walk": 1 s loop, 1.5 m forward, a leg
-/// swing, an event at 0.5 s. "Pose": the left upper arm turned 90 about z.
+/// swing, an event at 0.5 s. "Pose": the left upper arm turned 90 about z;
+/// "Flat": the left upper arm held in its bind pose.
 inline const char* kClips = R"(
     {"name": "Idle", "length": 1},
     {"name": "Walk", "length": 1, "root": {"velocity": [0, 0, 1.5]},
      "curves": [{"bone": "LeftUpperLeg", "rotation": {"wave": {"amplitude": [30, 0, 0]}}}],
      "events": [{"time": 0.5, "function": "Step"}]},
     {"name": "Pose", "length": 1, "curves": [{"bone": "LeftUpperArm", "rotation": [0, 0, 90]}]},
+    {"name": "Flat", "length": 1, "curves": [{"bone": "LeftUpperArm", "rotation": [0, 0, 0]}]},
     {"name": "Once", "length": 0.5, "loop": false}
 )";
 
