@@ -8,7 +8,6 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/AdService.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -156,10 +155,6 @@ void EventPump::BeginFrame() {
     if (!wired_) {
         wired_ = true;
         render_ = world().FindSystem<RenderSystem>();
-        auto* input = world().FindSystem<VirtualInput>();
-        auto* ui = world().FindSystem<UISystem>();
-        if (ui && input)
-            ui->SetAxisReader([input](std::string_view name) { return input->GetAxis(name); });
     }
     if (!render_ || !render_->hasDisplay()) {
         // The display went (or never came): let go of the pads with it.
@@ -203,7 +198,6 @@ int EventPump::FingerSlot(int64_t finger, bool add) {
 void EventPump::Handle(const SDL_Event& e) {
     if (!render_) render_ = world().FindSystem<RenderSystem>();
     auto* input = world().FindSystem<VirtualInput>();
-    auto* ui = world().FindSystem<UISystem>();
     auto* ads = world().FindSystem<AdService>();
 
     if (ads && ads->isShowing() && IsPlayerInput(e.type)) {
@@ -215,7 +209,6 @@ void EventPump::Handle(const SDL_Event& e) {
             if (slot >= 0) {
                 fingers_[static_cast<size_t>(slot)] = 0;
                 if (input) input->TouchCancel(slot);
-                if (ui) ui->PointerCancel(slot);
             }
         }
         return;
@@ -250,7 +243,6 @@ void EventPump::Handle(const SDL_Event& e) {
             Vec2 s = ScreenScale();
             if (input)
                 input->MouseMove(p, Vec2(e.motion.xrel * s.x, -static_cast<float>(e.motion.yrel) * s.y));
-            if (ui) ui->PointerMove(-1, p);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -266,12 +258,6 @@ void EventPump::Handle(const SDL_Event& e) {
                     input->MouseButtonDown(b);
                 else
                     input->MouseButtonUp(b);
-            }
-            if (ui && b == 0) {
-                if (down)
-                    ui->PointerDown(-1, p);
-                else
-                    ui->PointerUp(-1, p);
             }
             break;
         }
@@ -292,14 +278,11 @@ void EventPump::Handle(const SDL_Event& e) {
             if (slot < 0) break;
             if (e.type == SDL_FINGERDOWN) {
                 if (input) input->TouchBegin(slot, p);
-                if (ui) ui->PointerDown(slot, p);
             } else if (e.type == SDL_FINGERMOTION) {
                 if (input) input->TouchMove(slot, p);
-                if (ui) ui->PointerMove(slot, p);
             } else {
                 fingers_[static_cast<size_t>(slot)] = 0;
                 if (input) input->TouchEnd(slot, p);
-                if (ui) ui->PointerUp(slot, p);
             }
             break;
         }

@@ -3,9 +3,9 @@
 // the virtual input takes the frame's events, and hands each event on:
 //
 //   keyboard, mouse, game pad, touch  -> VirtualInput's device events
-//   mouse (left button) and touches   -> UISystem pointers (mouse is -1,
-//                                        fingers 0, 1, ... in the order
-//                                        they touch down)
+//                                        (fingers 0, 1, ... in the order
+//                                        they touch down); the interface
+//                                        takes its pointers from there
 //   F3                                -> the render system's debug overlay
 //   closing the window                -> World::quitRequested
 //
@@ -13,8 +13,7 @@
 // a click, a touch, a pad button or Escape skips it once it may be skipped,
 // and nothing reaches the game underneath.
 //
-// It also lets the UI read the virtual axes (UISystem::SetAxisReader), in
-// every world, headless ones included. SDL stays inside this file's source.
+// SDL stays inside this file's source.
 
 #include <array>
 #include <cstdint>
