@@ -8,25 +8,14 @@
 #include <string_view>
 
 #include "game/progress/savefile/SlotFormat.h"
+#include "game/world/inventory/Inventar.h"
 
 namespace {
 
-enum class Kind : int {};
+using Kind = game::Inventar::GOTypes;
 
 const game::savefile::KindTable& Kinds() {
-    static const game::savefile::KindTable table({{0, "none"},
-                                                  {1, "Gun"},
-                                                  {2, "Shotgun"},
-                                                  {3, "Machinegun"},
-                                                  {4, "Bomb_with_a_clock"},
-                                                  {5, "Silver_Key"},
-                                                  {6, "Gun_Ammo"},
-                                                  {7, "Shotgun_Ammo"},
-                                                  {8, "Machinegun_Ammo"},
-                                                  {9, "Flat_Battery"},
-                                                  {10, "Charged_Battery"},
-                                                  {11, "Can_With_Fuel"}});
-    return table;
+    return game::savefile::KindTable::Of<Kind>();
 }
 
 void Require(bool ok) {
