@@ -35,7 +35,7 @@ std::unique_ptr<World> MakeCrowd(bool headless) {
     o.headless = headless;
     o.seed = 1;
     auto world = std::make_unique<World>(o);
-    world->LoadScene(0);
+    world->LoadSceneFile("scenes/Placeholder.json");
     auto controller = LoadAnimatorController(*world, "animation/Creature.json");
     for (int row = 0; row < 10; ++row) {
         for (int col = 0; col < 20; ++col) {
