@@ -32,6 +32,10 @@ void BuildBox(std::vector<MeshVertex>& v, std::vector<uint32_t>& idx) {
 
 Vec3 Rgb(const Color& c) { return Vec3(c.r, c.g, c.b); }
 
+/// Ordinary "over" blending for colour; the picture's alpha stays opaque so
+/// read-back pictures have no see-through edges.
+void BlendOver() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+
 }  // namespace
 
 ForwardRenderer::~ForwardRenderer() {
@@ -102,7 +106,7 @@ void ForwardRenderer::Draw(const FrameData& frame, int width, int height, const 
         }
         DrawMeshes(frame, frame.opaque);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        BlendOver();
         glDepthMask(GL_FALSE);
         DrawMeshes(frame, frame.transparent);
         glDisable(GL_CULL_FACE);
@@ -113,7 +117,7 @@ void ForwardRenderer::Draw(const FrameData& frame, int width, int height, const 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    BlendOver();
     const Mat4 pixels = glm::orthoLH_NO(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
     DrawLayer(frame.ui, pixels);
     if (frame.video) {

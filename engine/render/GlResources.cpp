@@ -223,6 +223,8 @@ void RenderTarget::ReadPixels(std::vector<uint8_t>& out) const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    // The screen is opaque whatever was blended into it.
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
     // GL rows run bottom-up; images top-down.
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < height_ / 2; ++y) {

@@ -99,7 +99,8 @@ public:
     /// False with `error` when the driver refuses the size or the format.
     bool Create(int width, int height, std::string& error);
     void Bind() const;
-    /// RGBA rows, top row first (image order), into `out`.
+    /// RGBA rows, top row first (image order), into `out`; alpha is always
+    /// opaque, as on the screen.
     void ReadPixels(std::vector<uint8_t>& out) const;
     int width() const { return width_; }
     int height() const { return height_; }

@@ -245,3 +245,14 @@ TEST(RenderHeadless, WithoutDisplayCapturesAreLeftToThePlatform) {
     EXPECT_FALSE(render.RenderToImage(16, 16, image, error));
     EXPECT_FALSE(error.empty());
 }
+
+TEST_F(DisplayTest, PicturesAreOpaqueEvenWhereThingsBlend) {
+    AddCamera();
+    world->StepFrame(0.02f);
+    render->DrawBox(glm::scale(glm::translate(Mat4(1), Vec3(0, 0, 4)), Vec3(2)), Color{0, 0, 1, 0.3f});
+    render->SetOverlayVisible(true);  // half-transparent panel and soft text edges
+    RgbaImage image = Draw();
+    bool opaque = true;
+    for (size_t i = 3; i < image.rgba.size(); i += 4) opaque = opaque && image.rgba[i] == 255;
+    EXPECT_TRUE(opaque);
+}
