@@ -64,7 +64,11 @@ float ReadFloat(const nlohmann::json& j, const char* key) {
 
 RenderSystem::RenderSystem(World& world) : WorldSystem(world) {}
 
-RenderSystem::~RenderSystem() { CloseDisplay(); }
+RenderSystem::~RenderSystem() {
+    // The world takes its systems down in reverse order, so the platform's
+    // capture queue (a later system) is already gone: leave it alone.
+    Close(false);
+}
 
 bool RenderSystem::OpenDisplay() {
     WindowOptions o;
@@ -104,9 +108,12 @@ bool RenderSystem::OpenDisplay(const WindowOptions& options) {
     return true;
 }
 
-void RenderSystem::CloseDisplay() {
+void RenderSystem::CloseDisplay() { Close(true); }
+
+void RenderSystem::Close(bool handBackCaptures) {
     if (!window_) return;
-    if (auto* capture = world().FindSystem<ScreenCapture>()) capture->SetWriter(nullptr);
+    if (handBackCaptures)
+        if (auto* capture = world().FindSystem<ScreenCapture>()) capture->SetWriter(nullptr);
     window_->MakeCurrent();
     // GL objects go while their context is still current.
     frame_.reset();

@@ -1,9 +1,10 @@
 #pragma once
-// RenderSystem: the world's window and renderer. Headless worlds never open
-// one and Render() does nothing; the app (or a test) opens a display with
-// OpenDisplay and from then on every frame's Render() call point draws the
-// scene, the user interface and the overlays, writes the frame's screen
-// captures and shows the picture.
+// RenderSystem: the world's window and renderer. Nothing opens a window by
+// itself: until the app (or a test) opens a display with OpenDisplay,
+// Render() does nothing and the world runs headless. From then on every
+// frame's Render() call point draws the scene, the user interface and the
+// overlays, writes the frame's screen captures and shows the picture (a
+// hidden display draws only for captures and RenderToImage).
 //
 //   World world({.headless = false});
 //   auto& render = world.System<RenderSystem>();
@@ -16,9 +17,9 @@
 //
 // What it draws: the enabled camera with the highest depth (ties: the first
 // in the scene), the first enabled Light, mesh renderers and skinned mesh
-// renderers, particle systems as camera-facing quads, the user interface, the stand-in
-// advertisement video and, toggled with F3, a debug overlay with the frame
-// time and the object count.
+// renderers (posed on the CPU), particle systems as camera-facing quads, the
+// user interface, the stand-in advertisement video and, toggled with F3, a
+// debug overlay with the frame time and the object count.
 //
 // Scene settings it reads:
 //   "sky": false | {"top": colour, "horizon": colour, "ground": colour}
@@ -101,6 +102,7 @@ public:
     void Render() override;
 
 private:
+    void Close(bool handBackCaptures);
     void Gather();
     const Camera* GatherView();
     void GatherMeshes(const Camera& camera);
@@ -118,7 +120,6 @@ private:
     std::unique_ptr<UiLayer> ui_;
     std::vector<std::pair<float, ParticleSystem*>> particleOrder_;  // reused each frame
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display
-    uint64_t gatheredFrame_ = ~0ull;
     LightingData settings_;
     std::string error_;
     struct DebugBox {
@@ -130,7 +131,6 @@ private:
     bool overlay_ = false;
     Stats stats_;
     std::chrono::steady_clock::time_point lastFrame_{};
-    std::string overlayText_;
     bool fontWarned_ = false;
     int capturesWritten_ = 0;
     int capturesFailed_ = 0;
