@@ -183,6 +183,10 @@ float AnimationClip::LocalTime(float time) const {
 }
 
 Quat AnimationClip::SampleRotation(const Channel& c, float t) const {
+    return glm::normalize(SampleRotationRaw(c, t));
+}
+
+Quat AnimationClip::SampleRotationRaw(const Channel& c, float t) const {
     if (c.count == 1) return rotations_[c.first];
     float u = std::clamp(t / length, 0.0f, 1.0f) * (c.count - 1);
     int i = std::min(static_cast<int>(u), c.count - 2);
@@ -191,7 +195,7 @@ Quat AnimationClip::SampleRotation(const Channel& c, float t) const {
     const Quat& b = rotations_[c.first + i + 1];
     // Neighbouring samples share a hemisphere (baked so), so a plain
     // normalised lerp is accurate between them.
-    return glm::normalize(a * (1.0f - f) + b * f);
+    return a * (1.0f - f) + b * f;
 }
 
 Vec3 AnimationClip::SamplePosition(const Channel& c, float t) const {

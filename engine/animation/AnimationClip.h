@@ -69,6 +69,9 @@ public:
     float LocalTime(float time) const;
     /// Rotation on top of the bind pose at a local time.
     Quat SampleRotation(const Channel& c, float localTime) const;
+    /// The same without the final normalisation (a hair short of unit
+    /// length), for sums that are normalised afterwards.
+    Quat SampleRotationRaw(const Channel& c, float localTime) const;
     /// Offset from the bind position at a local time (reference metres).
     Vec3 SamplePosition(const Channel& c, float localTime) const;
 
