@@ -24,6 +24,10 @@ bool g_counting = false;
 long g_allocations = 0;
 }  // namespace
 
+// The address sanitizer brings its own allocator; the count is taken in
+// ordinary builds only.
+#ifndef __SANITIZE_ADDRESS__
+#define COUNTS_ALLOCATIONS 1
 void* operator new(std::size_t n) {
     if (g_counting) ++g_allocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
@@ -34,6 +38,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 using namespace engine;
 
@@ -57,6 +62,9 @@ REGISTER_COMPONENT(Swings);
 }  // namespace
 
 TEST(Allocation, EvaluatingAnimatorsClothAndVisibilityDoesNotAllocate) {
+#ifndef COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+#endif
     g_counting = true;
     auto probe = std::make_unique<int>(1);
     g_counting = false;
