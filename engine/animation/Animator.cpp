@@ -132,14 +132,14 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     // Each animator has its own state behaviours; their data fields were
     // checked when the controller was read.
     World* w = owner_ ? &world() : World::CurrentOrNull();
-    for (const auto& spec : c.behaviours) {
-        behaviours_.push_back(spec.type->make());
+    for (const auto& entry : c.behaviours) {
+        behaviours_.push_back(entry.type->make());
         if (!w) continue;
         LoadContext ctx(*w, c.file);
-        ctx.component = spec.type->name;
-        for (auto& [key, value] : spec.fields.items()) {
+        ctx.component = entry.type->name;
+        for (auto& [key, value] : entry.fields.items()) {
             ctx.field = key;
-            if (const auto* fi = spec.type->FindField(key)) fi->read(*behaviours_.back(), value, ctx);
+            if (const auto* fi = entry.type->FindField(key)) fi->read(*behaviours_.back(), value, ctx);
         }
     }
     const size_t n = static_cast<size_t>(c.slotCount());
