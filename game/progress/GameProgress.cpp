@@ -189,7 +189,14 @@ void GameProgress::SaveSlot(int slotNum) {
     // is written to a temporary one that replaces the slot only when it is
     // complete: a failure anywhere leaves the old slot whole.
     GameSavedInfo info = Gather();
-    savefile::AtomicFileWriter out(SlotPath(slotNum));
+    std::filesystem::path path = SlotPath(slotNum);
+    // A first save on a new device finds no data folder yet.
+    std::error_code ec;
+    if (!path.parent_path().empty() && !std::filesystem::is_directory(path.parent_path(), ec) &&
+        !std::filesystem::create_directories(path.parent_path(), ec) && ec)
+        throw savefile::SlotError("cannot create the data folder " + path.parent_path().string() +
+                                  ": " + ec.message());
+    savefile::AtomicFileWriter out(path);
     _allGameSerialazer().Serialize(info, out);
     out.Commit();
 }
