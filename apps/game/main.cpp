@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -50,6 +51,9 @@ int Run(const app::AppOptions& o) {
     }
 
     world.LoadScene(o.scene);
+    // A relative --screenshot path is the caller's, not the data folder's.
+    const std::string screenshot =
+        o.screenshot.empty() ? "" : std::filesystem::absolute(o.screenshot).string();
 
     int frames = o.frames;
     if (frames < 0) frames = !o.screenshot.empty() ? 1 : window ? -1 : kHeadlessFrames;
@@ -70,7 +74,7 @@ int Run(const app::AppOptions& o) {
             if (dt <= 0) dt = 1e-4f;
             if (dt > kLongestFrame) dt = kLongestFrame;
         }
-        if (!o.screenshot.empty() && n == frames - 1) render.RequestCapture(o.screenshot, 1);
+        if (!o.screenshot.empty() && n == frames - 1) render.RequestCapture(screenshot, 1);
         world.StepFrame(dt);
         ++n;
     }

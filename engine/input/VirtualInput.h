@@ -18,7 +18,7 @@
 // value of a registered axis is the exception: SetAxis shows at once, so a
 // joystick's drag reads in the same frame.
 //
-// How a virtual name reads (default bindings in BINDINGS.md):
+// How a virtual name reads (default bindings in the README):
 //   GetButton(name)  held by any bound key, mouse or pad button, by an
 //                    on-screen press or by the script;
 //   GetAxis(name)    of the registered axis, the scripted value and the bound

@@ -97,15 +97,6 @@ struct RayClosest : btBroadphaseRayCallback {
     }
 };
 
-struct AabbCollect : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*>* out;
-    explicit AabbCollect(std::vector<const btCollisionObject*>& o) : out(&o) {}
-    bool process(const btBroadphaseProxy* p) override {
-        out->push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
-        return true;
-    }
-};
-
 bool HitBefore(const PhysicsWorld::Impl::QueryHit& a, const PhysicsWorld::Impl::QueryHit& b) {
     return a.hit.t != b.hit.t ? a.hit.t < b.hit.t : a.collider->id < b.collider->id;
 }
@@ -172,8 +163,10 @@ int PhysicsWorld::Impl::OverlapSphere(const Vec3& center, float radius, uint32_t
     if (!(radius >= 0) || !std::isfinite(radius)) return 0;
     Flush();
     candidates.clear();
-    AabbCollect cb(candidates);
-    broadphase.aabbTest(ToBt(center - Vec3(radius)), ToBt(center + Vec3(radius)), cb);
+    // A ray of no length with the sphere's box around it: the broadphase's
+    // box query allocates a stack on every call, its ray walk does not.
+    RayCollect cb(Vec3(0), 0.0f, candidates);
+    broadphase.rayTest(ToBt(center), ToBt(center), cb, ToBt(Vec3(-radius)), ToBt(Vec3(radius)));
     for (const btCollisionObject* o : candidates)
         ForColliders(o, [&](ColliderState& c) {
             if (!Accept(c, mask, triggers)) return;

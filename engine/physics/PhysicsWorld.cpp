@@ -807,7 +807,9 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     float s1 = std::clamp(cj.swing1Limit, 0.0f, 177.0f) * math::kDeg2Rad;
     float s2 = std::clamp(cj.swing2Limit, 0.0f, 177.0f) * math::kDeg2Rad;
     // Bullet's first swing span turns about the frame's z axis, the second about y.
-    j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 1.0f, 0.3f, 1.0f);
+    // A softness of exactly 1 lets Bullet's cone overshoot badly on a hard
+    // hit; 0.9 keeps the limit and only eases the last tenth of it.
+    j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 0.9f, 0.3f, 1.0f);
     dynamics.addConstraint(j.constraint.get(), true);
     j.own = own;
     j.other = other;
@@ -864,10 +866,7 @@ void PhysicsWorld::Impl::FlushNow() {
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderState& c = *colliders[i];
-        if (!c.body && c.shapeDirty) {
-            BuildShape(c, false);
-            MakeStatic(c);
-        }
+        if (!c.body && c.shapeDirty) MakeStatic(c);  // drops the old object before the old shape
     }
     for (auto& j : joints)
         if (!j->built) BuildJoint(*j);
@@ -902,7 +901,11 @@ void PhysicsWorld::Impl::SyncTransforms() {
             continue;
         }
         if (!b) {
+            // Bodies resting on a moved static collider must notice it.
+            Bounds before = c.bounds;
             PlaceStatic(c);
+            WakeAround(before);
+            WakeAround(c.bounds);
             continue;
         }
         if (&col.sceneObject() == &b->rb->sceneObject()) continue;
@@ -948,7 +951,8 @@ void PhysicsWorld::Impl::WriteBack() {
         bp->depth = DepthOf(bp->rb->transform());
         writeOrder.push_back(bp.get());
     }
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
+    // Ids are unique, so a plain sort is deterministic (and allocates nothing).
+    std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
     });
     for (BodyState* b : writeOrder) {

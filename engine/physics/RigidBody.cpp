@@ -93,7 +93,9 @@ void RigidBody::SetVelocity(const Vec3& v) {
         storedVelocity = v;
         return;
     }
-    if (isKinematic_ || state_->kinematic) return;
+    if (isKinematic_) return;
+    if (state_->kinematic) ImplOf(*this)->Flush();  // made dynamic since the last build
+    if (!state_ || state_->kinematic) return;
     state_->body->setLinearVelocity(ToBt(v));
     if (v != Vec3(0)) state_->body->activate(true);
 }
@@ -108,7 +110,9 @@ void RigidBody::SetAngularVelocity(const Vec3& v) {
         storedAngularVelocity = v;
         return;
     }
-    if (isKinematic_ || state_->kinematic) return;
+    if (isKinematic_) return;
+    if (state_->kinematic) ImplOf(*this)->Flush();  // made dynamic since the last build
+    if (!state_ || state_->kinematic) return;
     state_->body->setAngularVelocity(ToBt(v * math::kDeg2Rad));
     if (v != Vec3(0)) state_->body->activate(true);
 }
@@ -129,11 +133,10 @@ Vec3 RigidBody::GetPointVelocity(const Vec3& worldPoint) const {
 namespace {
 
 btRigidBody* Moving(const RigidBody& rb) {
-    BodyState* s = rb.state();
-    if (!s || s->kinematic || rb.isKinematic()) return nullptr;
-    // Settle pending shape work first so the force meets the right mass.
+    if (!rb.state() || rb.isKinematic()) return nullptr;
+    // Settle pending work first (a body just made dynamic, a new mass).
     if (auto* system = rb.world().FindSystem<PhysicsWorld>()) system->impl().Flush();
-    s = rb.state();
+    BodyState* s = rb.state();
     if (!s || s->kinematic) return nullptr;
     return s->body.get();
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/World.h"
 
@@ -108,7 +109,14 @@ std::string Application::DataFolderFor(const WorldOptions& options) {
     return std::string("data");
 }
 
-std::string Application::persistentDataPath() { return DataFolderFor(World::Current().options()); }
+std::string Application::persistentDataPath() {
+    std::string folder = DataFolderFor(World::Current().options());
+    // Callers write files straight into it, as on a phone where the folder
+    // always exists; a failure shows when they write.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return folder;
+}
 
 void Application::Quit() { World::Current().quitRequested = true; }
 

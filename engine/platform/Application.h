@@ -52,7 +52,8 @@ struct Application {
     static RuntimePlatform platform();
     /// The folder for preferences, save slots and screenshots: the world's
     /// dataDir option (the app's --data-dir), else GAME_DATA_DIR, else
-    /// $XDG_DATA_HOME/<product>, else ~/.local/share/<product>.
+    /// $XDG_DATA_HOME/<product>, else ~/.local/share/<product>. Made when
+    /// missing.
     static std::string persistentDataPath();
     /// Asks the app to stop after the current frame.
     static void Quit();

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSupersize = 16;
-constexpr int kMaxSide = 16384;
+constexpr int kMaxSide = 8192;
 
 unsigned char Channel(float v) {
     return static_cast<unsigned char>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);

@@ -172,10 +172,17 @@ void ForwardRenderer::DrawMeshes(const FrameData& frame, const std::vector<MeshD
     glUniform3fv(litU_.fogColor, 1, &fogColor.x);
     glUniform2f(litU_.fog, l.fogStart, l.fogEnd);
     const GpuTexture* bound = nullptr;
+    bool mirrored = false;
     for (const MeshDraw& d : list) {
         if (!d.mesh || !d.mesh->valid()) continue;
         glUniformMatrix4fv(litU_.model, 1, GL_FALSE, &d.model[0][0]);
-        glm::mat3 normal = glm::inverseTranspose(glm::mat3(d.model));
+        const glm::mat3 linear(d.model);
+        const bool flip = glm::determinant(linear) < 0;
+        if (flip != mirrored) {
+            glFrontFace(flip ? GL_CCW : GL_CW);
+            mirrored = flip;
+        }
+        glm::mat3 normal = glm::inverseTranspose(linear);
         glUniformMatrix3fv(litU_.normalMatrix, 1, GL_FALSE, &normal[0][0]);
         glUniform4fv(litU_.uvTransform, 1, &d.uvTransform.x);
         glUniform4f(litU_.color, d.color.r, d.color.g, d.color.b, d.color.a);
@@ -189,12 +196,13 @@ void ForwardRenderer::DrawMeshes(const FrameData& frame, const std::vector<MeshD
         uint32_t count = d.indexCount ? d.indexCount : d.mesh->indexCount();
         stats_.triangles += static_cast<int>(count / 3);
     }
+    if (mirrored) glFrontFace(GL_CW);
 }
 
 void ForwardRenderer::DrawLayer(const SpriteBatch& layer, const Mat4& matrix) {
     if (layer.empty()) return;
     stats_.drawCalls += layer.Draw(sprite_, matrix);
-    stats_.triangles += static_cast<int>(layer.quadCount() * 2);
+    stats_.triangles += static_cast<int>(layer.triangleCount());
 }
 
 }  // namespace engine

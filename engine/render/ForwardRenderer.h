@@ -57,8 +57,10 @@ public:
     const Stats& stats() const { return stats_; }
 
     /// Faces wound clockwise as seen from the front are front faces (the
-    /// left-handed convention); back faces are culled when set.
-    bool cullBackFaces = false;
+    /// meshes' left-handed convention); back faces are culled when set. A
+    /// mirroring transform (negative scale) turns the winding round, which
+    /// the draw takes into account.
+    bool cullBackFaces = true;
 
 private:
     void DrawSky(const FrameData& frame);

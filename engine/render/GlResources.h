@@ -19,6 +19,7 @@ struct MeshVertex {
     Vec3 position{0};
     Vec3 normal{0, 1, 0};
     Vec2 uv{0};
+    uint32_t rgba = 0xFFFFFFFFu;  ///< vertex colour, bytes r, g, b, a
 };
 
 /// One vertex of a sprite, a glyph or a particle quad.

@@ -4,14 +4,20 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
-#include "engine/render/EventPump.h"
+#include "engine/platform/AdService.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Light.h"
 #include "engine/render/ForwardRenderer.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/UiLayer.h"
 
 namespace engine {
 
@@ -62,6 +68,7 @@ RenderSystem::~RenderSystem() { CloseDisplay(); }
 
 bool RenderSystem::OpenDisplay() {
     WindowOptions o;
+    o.title = Application::productName();
     o.width = world().options().screenWidth;
     o.height = world().options().screenHeight;
     return OpenDisplay(o);
@@ -84,20 +91,29 @@ bool RenderSystem::OpenDisplay(const WindowOptions& options) {
                      renderer_->fontError().c_str());
         fontWarned_ = true;
     }
-    events_ = std::make_unique<EventPump>();
     target_ = std::make_unique<RenderTarget>();
     frame_ = std::make_unique<FrameData>();
+    gpu_ = std::make_unique<GpuCache>(world().options().contentRoot);
+    ui_ = std::make_unique<UiLayer>();
+    sleepTimeout_ = SleepTimeout::SystemSetting;
+    if (auto* capture = world().FindSystem<ScreenCapture>()) {
+        capture->SetWriter([this](const ScreenCapture::Request& r, std::string& error) {
+            return WriteCapture(r.path.string(), r.supersize, error);
+        });
+    }
     return true;
 }
 
 void RenderSystem::CloseDisplay() {
     if (!window_) return;
+    if (auto* capture = world().FindSystem<ScreenCapture>()) capture->SetWriter(nullptr);
     window_->MakeCurrent();
     // GL objects go while their context is still current.
     frame_.reset();
     target_.reset();
+    gpu_.reset();
+    ui_.reset();
     renderer_.reset();
-    events_.reset();
     window_.reset();
 }
 
@@ -148,16 +164,20 @@ void RenderSystem::ResetSettings() { settings_ = LightingData{}; }
 // ------------------------------------------------------------------ the frame
 
 void RenderSystem::BeginFrame() {
-    boxes_.clear();
+    if (boxesShown_) boxes_.clear();
+    boxesShown_ = false;
     if (!window_) return;
-    EventPump::Result r;
-    events_->Pump(world(), r);
-    if (r.quit) world().quitRequested = true;
-    if (r.toggleOverlay) overlay_ = !overlay_;
-    if (r.resized) window_->RefreshSize();
+    if (window_->visible() && Screen::sleepTimeout() != sleepTimeout_) {
+        sleepTimeout_ = Screen::sleepTimeout();
+        window_->SetScreenSaver(sleepTimeout_ != SleepTimeout::NeverSleep);
+    }
 }
 
 void RenderSystem::DrawBox(const Mat4& model, const Color& color) {
+    if (boxesShown_) {
+        boxes_.clear();
+        boxesShown_ = false;
+    }
     boxes_.push_back(DebugBox{model, color});
 }
 
@@ -174,17 +194,13 @@ void RenderSystem::Render() {
     }
     lastFrame_ = now;
     stats_.objects = world().scene().objectCount();
+    boxesShown_ = true;
 
-    if (!window_) {
-        for (const Capture& c : captures_) {
-            std::fprintf(stderr, "error: cannot capture %s: there is no display\n", c.path.c_str());
-            ++capturesFailed_;
-        }
-        captures_.clear();
-        return;
-    }
+    if (!window_) return;
+    auto* capture = world().FindSystem<ScreenCapture>();
+    const bool capturing = capture && !capture->pending().empty();
     const bool visible = window_->visible();
-    if (!visible && captures_.empty()) return;
+    if (!visible && !capturing) return;
     window_->MakeCurrent();
     Gather();
     renderer_->Upload(*frame_);
@@ -194,7 +210,10 @@ void RenderSystem::Render() {
         stats_.drawCalls = renderer_->stats().drawCalls;
         stats_.triangles = renderer_->stats().triangles;
     }
-    WriteCaptures();
+    // The captures read this frame back; the platform's own Render would
+    // find nothing left to do.
+    if (capturing) capture->Fulfil();
+    gpu_->EndFrame();
     if (visible) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         window_->SwapBuffers();
@@ -204,7 +223,7 @@ void RenderSystem::Render() {
 void RenderSystem::Gather() {
     frame_->Clear();
     frame_->lighting = settings_;
-    GatherView();
+    if (const Camera* camera = GatherView()) GatherMeshes(*camera);
     for (const DebugBox& b : boxes_) {
         MeshDraw d;
         d.mesh = &renderer_->box();
@@ -219,10 +238,12 @@ void RenderSystem::Gather() {
                   [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
     }
     stats_.meshes = static_cast<int>(frame_->opaque.size() + frame_->transparent.size());
+    ui_->Gather(world(), *renderer_, frame_->ui);
+    GatherVideo();
     GatherOverlay();
 }
 
-void RenderSystem::GatherView() {
+const Camera* RenderSystem::GatherView() {
     Camera* camera = nullptr;
     Light* light = nullptr;
     world().scene().ForEachObject([&](SceneObject& o) {
@@ -251,6 +272,7 @@ void RenderSystem::GatherView() {
         frame_->view.position = camera->transform().position();
         frame_->view.background = camera->backgroundColor;
     }
+    return camera;
 }
 
 void RenderSystem::GatherOverlay() {
@@ -272,19 +294,56 @@ void RenderSystem::GatherOverlay() {
            Color{1, 1, 1, 1});
 }
 
-// ------------------------------------------------------------------ captures
+void RenderSystem::GatherVideo() {
+    auto* ads = world().FindSystem<AdService>();
+    if (!ads || !ads->isShowing()) return;
+    const AdVideo& v = ads->video();
+    frame_->video = true;
+    frame_->videoTime = v.elapsed;
+    Painter2D p = renderer_->Painter(frame_->top);
+    const Vec2 screen = screenSize();
+    const float unit = std::min(screen.x / 1280.0f, screen.y / 720.0f);
+    const Color white{1, 1, 1, 1}, dim{1, 1, 1, 0.75f};
+    p.Text("Advertisement", 64 * unit,
+           Font::Box{0, screen.y * 0.5f + 20 * unit, screen.x, 0, TextAlign::Center,
+                     TextVAlign::Bottom},
+           white);
+    p.Text(v.placementId, 28 * unit,
+           Font::Box{0, screen.y * 0.5f, screen.x, 0, TextAlign::Center, TextVAlign::Top}, dim);
 
-bool RenderSystem::RequestCapture(std::string path, int supersize) {
-    if (!window_) {
-        std::fprintf(stderr, "error: cannot capture %s: there is no display\n", path.c_str());
-        ++capturesFailed_;
-        return false;
+    char text[64];
+    const float margin = 24 * unit, size = 26 * unit;
+    std::snprintf(text, sizeof text, "%d s", static_cast<int>(std::ceil(v.remaining())));
+    p.Text(text, size,
+           Font::Box{screen.x - margin, margin + 14 * unit, 0, 0, TextAlign::Right,
+                     TextVAlign::Bottom},
+           dim);
+    // Progress along the bottom edge.
+    const float done = v.duration > 0 ? std::clamp(v.elapsed / v.duration, 0.0f, 1.0f) : 1.0f;
+    p.Rect(0, 0, screen.x, 6 * unit, Color{0, 0, 0, 0.5f});
+    p.Rect(0, 0, screen.x * done, 6 * unit, Color{1, 0.85f, 0.2f, 1});
+
+    if (v.skipAfter < 0) return;  // this one cannot be skipped
+    const float boxW = 190 * unit, boxH = 56 * unit;
+    const float bx = screen.x - margin - boxW, by = screen.y - margin - boxH;
+    p.Rect(bx, by, boxW, boxH, Color{0, 0, 0, 0.55f});
+    if (v.canSkip()) {
+        p.Frame(bx, by, boxW, boxH, 2 * unit, white);
+        std::snprintf(text, sizeof text, "Skip \u25B6");
+    } else {
+        std::snprintf(text, sizeof text, "Skip in %d", static_cast<int>(std::ceil(v.untilSkip())));
     }
-    captures_.push_back(Capture{std::move(path), supersize});
-    return true;
+    p.Text(text, size, Font::Box{bx, by, boxW, boxH, TextAlign::Center, TextVAlign::Middle},
+           v.canSkip() ? white : dim);
 }
 
-bool RenderSystem::RenderToImage(int width, int height, Image& out, std::string& error) {
+// ------------------------------------------------------------------ captures
+
+void RenderSystem::RequestCapture(const std::string& path, int supersize) {
+    if (auto* capture = world().FindSystem<ScreenCapture>()) capture->Enqueue(path, supersize);
+}
+
+bool RenderSystem::RenderToImage(int width, int height, RgbaImage& out, std::string& error) {
     if (!window_) {
         error = "there is no display";
         return false;
@@ -293,11 +352,12 @@ bool RenderSystem::RenderToImage(int width, int height, Image& out, std::string&
     Gather();
     renderer_->Upload(*frame_);
     bool ok = DrawOffscreen(width, height, out, error);
+    gpu_->EndFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return ok;
 }
 
-bool RenderSystem::DrawOffscreen(int width, int height, Image& out, std::string& error) {
+bool RenderSystem::DrawOffscreen(int width, int height, RgbaImage& out, std::string& error) {
     if (!target_->Create(width, height, error)) return false;
     target_->Bind();
     renderer_->Draw(*frame_, width, height, screenSize());
@@ -307,32 +367,33 @@ bool RenderSystem::DrawOffscreen(int width, int height, Image& out, std::string&
     return true;
 }
 
-void RenderSystem::WriteCaptures() {
-    if (captures_.empty()) return;
+bool RenderSystem::WriteCapture(const std::string& path, int supersize, std::string& error) {
+    if (!window_) {
+        error = "there is no display";
+        ++capturesFailed_;
+        return false;
+    }
+    window_->MakeCurrent();
     const int w = world().options().screenWidth, h = world().options().screenHeight;
     const int gpuLimit = MaxRenderTargetSize();
-    Image image;
-    for (const Capture& c : captures_) {
-        int s = std::clamp(c.supersize, 1, kMaxSupersize);
-        while (s > 1 && (static_cast<double>(w) * s * h * s > kMaxCapturePixels ||
-                         w * s > gpuLimit || h * s > gpuLimit))
-            --s;
-        if (s != c.supersize)
-            std::fprintf(stderr, "warning: capture %s: supersize %d taken as %d\n", c.path.c_str(),
-                         c.supersize, s);
-        std::string error;
-        if (DrawOffscreen(w * s, h * s, image, error) && WritePng(c.path, image, error)) {
-            ++capturesWritten_;
-        } else {
-            std::fprintf(stderr, "error: capture %s failed: %s\n", c.path.c_str(), error.c_str());
-            ++capturesFailed_;
-        }
-    }
-    captures_.clear();
+    int s = std::clamp(supersize, 1, kMaxSupersize);
+    while (s > 1 && (static_cast<double>(w) * s * h * s > kMaxCapturePixels || w * s > gpuLimit ||
+                     h * s > gpuLimit))
+        --s;
+    if (s != supersize)
+        std::fprintf(stderr, "warning: capture %s: supersize %d taken as %d\n", path.c_str(),
+                     supersize, s);
+    RgbaImage image;
+    bool ok = DrawOffscreen(w * s, h * s, image, error) && WritePng(path, image, error);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++(ok ? capturesWritten_ : capturesFailed_);
     // A big capture target is not worth keeping around for the next one.
     if (target_->width() > w || target_->height() > h) target_ = std::make_unique<RenderTarget>();
+    return ok;
 }
 
-REGISTER_WORLD_SYSTEM(RenderSystem, 1000);
+// Before the platform's screen capture (1000), so captures find this frame
+// drawn.
+REGISTER_WORLD_SYSTEM(RenderSystem, 990);
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 //   world.LoadScene(0);
 //   while (!world.quitRequested) world.StepFrame(dt);
 //
+// Screen captures (ScreenCapture requests) are written from the frame just
+// drawn, at their supersize, before the picture is shown.
+//
 // What it draws: the enabled camera with the highest depth (ties: the first
 // in the scene), the first enabled Light, mesh renderers and skinned mesh
 // renderers, particle systems as billboards, the user interface, the stand-in
@@ -30,13 +33,14 @@
 #include "engine/core/WorldSystem.h"
 #include "engine/core/Math.h"
 #include "engine/render/FrameData.h"
-#include "engine/render/ImageFile.h"
+#include "engine/render/RgbaImage.h"
 #include "engine/render/Window.h"
 
 namespace engine {
 
 class ForwardRenderer;
-class EventPump;
+class GpuCache;
+class UiLayer;
 class Camera;
 
 class RenderSystem : public WorldSystem {
@@ -54,24 +58,25 @@ public:
     Window* window() const { return window_.get(); }
     const std::string& error() const { return error_; }
 
-    /// Writes a PNG of this frame at `supersize` times the screen resolution
-    /// once the frame is drawn (Render call point). Without a display the
-    /// request fails with a message on stderr. Returns false for a request
-    /// that can never be served (no display).
-    bool RequestCapture(std::string path, int supersize = 1);
+    /// Asks for a PNG of this frame at `supersize` times the screen
+    /// resolution, written once the frame is drawn: the same request as
+    /// ScreenCapture::CaptureScreenshot. While a display is open the picture
+    /// is the rendered frame; without one the platform's stand-in writer
+    /// answers.
+    void RequestCapture(const std::string& path, int supersize = 1);
     /// Draws the scene as it stands into `out` at `width` x `height` pixels
     /// (the 2D layers scaled from the screen size). Needs a display.
-    bool RenderToImage(int width, int height, Image& out, std::string& error);
-    /// Captures written and captures that failed (each failure also goes to
-    /// stderr with its reason) since the world began.
+    bool RenderToImage(int width, int height, RgbaImage& out, std::string& error);
+    /// Captures this renderer wrote and captures it failed to write (each
+    /// failure also goes to stderr with its reason).
     int capturesWritten() const { return capturesWritten_; }
     int capturesFailed() const { return capturesFailed_; }
 
     bool overlayVisible() const { return overlay_; }
     void SetOverlayVisible(bool visible) { overlay_ = visible; }
 
-    /// A box drawn in the current frame only (debugging aids): a unit cube
-    /// under `model`.
+    /// A box for debugging aids: a unit cube under `model`, drawn in the next
+    /// frame's picture (and by RenderToImage until then), then gone.
     void DrawBox(const Mat4& model, const Color& color);
 
     struct Stats {
@@ -94,31 +99,30 @@ public:
     void Render() override;
 
 private:
-    struct Capture {
-        std::string path;
-        int supersize;
-    };
     void Gather();
-    void GatherView();
+    const Camera* GatherView();
+    void GatherMeshes(const Camera& camera);
     void GatherOverlay();
-    bool DrawOffscreen(int width, int height, Image& out, std::string& error);
-    void WriteCaptures();
+    void GatherVideo();
+    bool DrawOffscreen(int width, int height, RgbaImage& out, std::string& error);
+    bool WriteCapture(const std::string& path, int supersize, std::string& error);
     Vec2 screenSize() const;
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<ForwardRenderer> renderer_;
-    std::unique_ptr<EventPump> events_;
     std::unique_ptr<RenderTarget> target_;
+    std::unique_ptr<GpuCache> gpu_;
+    std::unique_ptr<UiLayer> ui_;
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display
     uint64_t gatheredFrame_ = ~0ull;
     LightingData settings_;
     std::string error_;
-    std::vector<Capture> captures_;
     struct DebugBox {
         Mat4 model;
         Color color;
     };
     std::vector<DebugBox> boxes_;
+    bool boxesShown_ = false;  // drawn by a frame's Render: cleared at the next frame
     bool overlay_ = false;
     Stats stats_;
     std::chrono::steady_clock::time_point lastFrame_{};
@@ -126,6 +130,7 @@ private:
     bool fontWarned_ = false;
     int capturesWritten_ = 0;
     int capturesFailed_ = 0;
+    int sleepTimeout_ = 0;  // the screen sleep setting last applied
 };
 
 }  // namespace engine

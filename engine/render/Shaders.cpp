@@ -6,6 +6,7 @@ const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
@@ -13,8 +14,10 @@ uniform vec4 uUvTransform;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
+    vColor = aColor;
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv * uUvTransform.xy + uUvTransform.zw;
@@ -26,6 +29,7 @@ const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uLightDir;
@@ -37,7 +41,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * uColor;
+    vec4 base = texture(uTexture, vUv) * uColor * vColor;
     // The normal as the mesh gives it: no flip by facing, so meshes lit
     // right whatever their winding.
     vec3 n = normalize(vNormal);

@@ -14,15 +14,36 @@ SpriteBatch::~SpriteBatch() {
 
 void SpriteBatch::Clear() {
     vertices_.clear();
+    indices_.clear();
     runs_.clear();
+    uploaded_ = false;
+}
+
+SpriteBatch::Run& SpriteBatch::RunFor(const GpuTexture* texture, SpriteMode mode) {
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().mode != mode)
+        runs_.push_back(Run{texture, mode, static_cast<uint32_t>(indices_.size()), 0});
+    uploaded_ = false;
+    return runs_.back();
 }
 
 void SpriteBatch::Quad(const GpuTexture* texture, SpriteMode mode, const SpriteVertex* corners) {
-    uint32_t index = static_cast<uint32_t>(vertices_.size() / 4);
-    if (runs_.empty() || runs_.back().texture != texture || runs_.back().mode != mode)
-        runs_.push_back(Run{texture, mode, index, 0});
-    ++runs_.back().quads;
+    Run& run = RunFor(texture, mode);
+    const uint32_t b = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), corners, corners + 4);
+    const uint32_t quad[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+    indices_.insert(indices_.end(), quad, quad + 6);
+    run.indexCount += 6;
+}
+
+void SpriteBatch::Triangles(const GpuTexture* texture, SpriteMode mode,
+                            const SpriteVertex* vertices, size_t count) {
+    count -= count % 3;
+    if (count == 0) return;
+    Run& run = RunFor(texture, mode);
+    const uint32_t b = static_cast<uint32_t>(vertices_.size());
+    vertices_.insert(vertices_.end(), vertices, vertices + count);
+    for (uint32_t i = 0; i < count; ++i) indices_.push_back(b + i);
+    run.indexCount += static_cast<uint32_t>(count);
 }
 
 void SpriteBatch::Upload() {
@@ -45,36 +66,17 @@ void SpriteBatch::Upload() {
                               reinterpret_cast<void*>(offsetof(SpriteVertex, rgba)));
     }
     glBindVertexArray(vao_);
-    const size_t quads = vertices_.size() / 4;
-    if (quads > indexQuads_) {
-        // The index buffer only ever grows: the same two triangles a quad.
-        size_t want = std::max<size_t>(quads, indexQuads_ * 2);
-        want = std::max<size_t>(want, 256);
-        indexScratch_.resize(want * 6);
-        for (size_t q = 0; q < want; ++q) {
-            uint32_t b = static_cast<uint32_t>(q * 4);
-            uint32_t* o = &indexScratch_[q * 6];
-            o[0] = b;
-            o[1] = b + 1;
-            o[2] = b + 2;
-            o[3] = b;
-            o[4] = b + 2;
-            o[5] = b + 3;
-        }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(uint32_t)),
-                     indexScratch_.data(), GL_STATIC_DRAW);
-        indexQuads_ = want;
-    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
                  vertices_.empty() ? nullptr : vertices_.data(), GL_STREAM_DRAW);
-    uploadedQuads_ = quads;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+                 indices_.empty() ? nullptr : indices_.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
+    uploaded_ = true;
 }
 
 int SpriteBatch::Draw(const ShaderProgram& program, const Mat4& matrix) const {
-    if (runs_.empty() || !vao_ || uploadedQuads_ != vertices_.size() / 4) return 0;
+    if (runs_.empty() || !vao_ || !uploaded_) return 0;
     program.Use();
     glUniformMatrix4fv(program.Uniform("uMatrix"), 1, GL_FALSE, &matrix[0][0]);
     glUniform1i(program.Uniform("uTexture"), 0);
@@ -82,10 +84,11 @@ int SpriteBatch::Draw(const ShaderProgram& program, const Mat4& matrix) const {
     glBindVertexArray(vao_);
     int calls = 0;
     for (const Run& r : runs_) {
+        if (r.indexCount == 0) continue;
         if (r.texture) r.texture->Bind(0);
         glUniform1i(mode, static_cast<int>(r.mode));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.quads * 6), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstQuad) * 6 *
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) *
                                                sizeof(uint32_t)));
         ++calls;
     }
@@ -96,7 +99,7 @@ int SpriteBatch::Draw(const ShaderProgram& program, const Mat4& matrix) const {
 // ------------------------------------------------------------------ Painter2D
 
 void Painter2D::Rect(float x, float y, float w, float h, const Color& c) {
-    Image(x, y, w, h, white_, Vec4(0, 0, 1, 1), c);
+    Textured(x, y, w, h, white_, Vec4(0, 0, 1, 1), c);
 }
 
 void Painter2D::Frame(float x, float y, float w, float h, float t, const Color& c) {
@@ -106,7 +109,7 @@ void Painter2D::Frame(float x, float y, float w, float h, float t, const Color& 
     Rect(x + w - t, y + t, t, h - 2 * t, c);
 }
 
-void Painter2D::Image(float x, float y, float w, float h, const GpuTexture* texture,
+void Painter2D::Textured(float x, float y, float w, float h, const GpuTexture* texture,
                       const Vec4& uv, const Color& c) {
     const Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};

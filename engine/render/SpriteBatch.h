@@ -1,8 +1,8 @@
 #pragma once
-// SpriteBatch: textured, coloured quads gathered on the CPU and drawn in the
-// order they were added, one draw call per run of quads that share a
-// texture and mode. The user interface, text and particle billboards all go
-// through it. Painter2D puts rectangles, images and text into a batch.
+// SpriteBatch: textured, coloured quads and triangles gathered on the CPU
+// and drawn in the order they were added, one draw call per run that shares
+// a texture and mode. The user interface, text and particle billboards all
+// go through it. Painter2D puts rectangles, images and text into a batch.
 
 #include <epoxy/gl.h>
 
@@ -33,8 +33,11 @@ public:
     void Clear();
     /// Corners bottom-left, bottom-right, top-right, top-left.
     void Quad(const GpuTexture* texture, SpriteMode mode, const SpriteVertex* corners);
+    /// `count` vertices, three a triangle.
+    void Triangles(const GpuTexture* texture, SpriteMode mode, const SpriteVertex* vertices,
+                   size_t count);
     bool empty() const { return runs_.empty(); }
-    size_t quadCount() const { return vertices_.size() / 4; }
+    size_t triangleCount() const { return indices_.size() / 3; }
 
     /// Sends the quads to the GPU (once a frame, before any Draw).
     void Upload();
@@ -46,15 +49,15 @@ private:
     struct Run {
         const GpuTexture* texture;
         SpriteMode mode;
-        uint32_t firstQuad;
-        uint32_t quads;
+        uint32_t firstIndex;
+        uint32_t indexCount;
     };
+    Run& RunFor(const GpuTexture* texture, SpriteMode mode);
     std::vector<SpriteVertex> vertices_;
+    std::vector<uint32_t> indices_;
     std::vector<Run> runs_;
-    std::vector<uint32_t> indexScratch_;
     GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
-    size_t indexQuads_ = 0;   // quads the index buffer covers
-    size_t uploadedQuads_ = 0;
+    bool uploaded_ = false;
 };
 
 /// Draws 2D shapes into a batch in screen pixels (origin bottom-left, y up).
@@ -71,7 +74,7 @@ public:
     void Frame(float x, float y, float w, float h, float thickness, const Color& c);
     /// An image with texture coordinates (u0, v0) at the bottom-left corner
     /// and (u1, v1) at the top-right.
-    void Image(float x, float y, float w, float h, const GpuTexture* texture, const Vec4& uv,
+    void Textured(float x, float y, float w, float h, const GpuTexture* texture, const Vec4& uv,
                const Color& c);
     /// Any four-cornered shape (bottom-left, bottom-right, top-right,
     /// top-left) with its texture coordinates.

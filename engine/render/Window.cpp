@@ -122,6 +122,13 @@ void Window::MakeCurrent() {
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
+void Window::SetScreenSaver(bool allowed) {
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
 void Window::RefreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -53,6 +53,8 @@ public:
     const std::string& videoDriver() const { return videoDriver_; }
 
     SDL_Window* sdlWindow() const { return window_; }
+    /// Lets the system blank the screen when idle (true) or keeps it on.
+    void SetScreenSaver(bool allowed);
     /// Re-reads the drawable size (after a resize event).
     void RefreshSize();
 

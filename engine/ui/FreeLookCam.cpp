@@ -32,23 +32,20 @@ float YawOf(const Quat& q) {
 
 void FreeLookCam::OnLoad() {
     lookAngle_ = YawOf(transform().rotation());
+    lastRigRotation_ = transform().rotation();
     FindPivot();
 }
 
 void FreeLookCam::FindPivot() {
-    pivot_ = nullptr;
     Camera* cam = GetComponentInChildren<Camera>(true);
-    if (!cam) return;
+    if (!cam) return;  // looked for again next update
+    pivotSearched_ = true;
     Transform* camT = &cam->transform();
+    if (camT == &transform()) return;  // the camera sits on the rig itself: nothing tilts
     Transform* p = camT->parent();
     pivot_ = (p && p != &transform()) ? p : camT;
-    if (pivot_.get() == &transform()) {
-        pivot_ = nullptr;  // the camera sits on the rig itself: nothing tilts
-        return;
-    }
     pivotEuler_ = pivot_->localEulerAngles();
-    float tilt = pivotEuler_.x > 180 ? pivotEuler_.x - 360 : pivotEuler_.x;
-    tiltAngle_ = tilt;
+    tiltAngle_ = pivotEuler_.x > 180 ? pivotEuler_.x - 360 : pivotEuler_.x;
 }
 
 Transform* FreeLookCam::pivot() const { return pivot_.get(); }
@@ -66,6 +63,7 @@ void FreeLookCam::OnLateFrame() {
 }
 
 void FreeLookCam::ManualUpdate(float dt) {
+    if (!pivotSearched_) FindPivot();
     if (!target && autoTargetPlayer)
         if (SceneObject* player = sceneObject().scene().FindWithTag("Player"))
             target = &player->transform();
@@ -83,7 +81,7 @@ void FreeLookCam::FollowTarget(float dt) {
 void FreeLookCam::HandleRotation(float dt) {
     // Someone else turned the rig (the player's set-up aims it): take that
     // heading over instead of undoing it.
-    if (rotationWritten_ && math::Angle(transform().rotation(), lastRigRotation_) > 0.01f)
+    if (math::Angle(transform().rotation(), lastRigRotation_) > 0.01f)
         lookAngle_ = YawOf(transform().rotation());
 
     const UISystem* ui = world().FindSystem<UISystem>();
@@ -109,7 +107,6 @@ void FreeLookCam::HandleRotation(float dt) {
         if (pivot_) pivot_->SetLocalRotation(tilt);
     }
     lastRigRotation_ = transform().rotation();
-    rotationWritten_ = true;
 }
 
 REGISTER_COMPONENT(FreeLookCam);

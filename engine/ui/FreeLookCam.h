@@ -76,8 +76,8 @@ private:
     float tiltAngle_ = 0;
     Ref<Transform> pivot_;
     Vec3 pivotEuler_{0};
-    Quat lastRigRotation_{1, 0, 0, 0};
-    bool rotationWritten_ = false;
+    Quat lastRigRotation_{1, 0, 0, 0};  // as this rig last left it
+    bool pivotSearched_ = false;
 };
 
 template <>

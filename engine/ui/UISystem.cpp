@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/input/VirtualInput.h"
+
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
@@ -251,13 +253,44 @@ void UISystem::DispatchPointerEvents() {
     routing_.clear();
 }
 
-void UISystem::BeginFrame() { DispatchPointerEvents(); }
+void UISystem::ReadInputPointers() {
+    auto* input = world().FindSystem<VirtualInput>();
+    if (!input || !readInputPointers) return;
+    // Input's BeginFrame runs before ours, so this frame's touches and
+    // buttons are already in place.
+    for (const Touch& t : input->touches()) {
+        switch (t.phase) {
+            case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
+            case TouchPhase::Moved: PointerMove(t.fingerId, t.position); break;
+            case TouchPhase::Ended: PointerUp(t.fingerId, t.position); break;
+            case TouchPhase::Canceled: PointerCancel(t.fingerId); break;
+            case TouchPhase::Stationary: break;
+        }
+    }
+    // The first finger also drives the mouse pointer; it is routed once, as a touch.
+    if (input->pointerFromTouch()) return;
+    Vec2 p = input->mousePosition();
+    if (input->GetMouseButtonDown(0))
+        PointerDown(kMousePointer, p);
+    else if (input->GetMouseButton(0) && input->mouseDelta() != Vec2(0))
+        PointerMove(kMousePointer, p);
+    if (input->GetMouseButtonUp(0)) PointerUp(kMousePointer, p);
+}
+
+void UISystem::BeginFrame() {
+    ReadInputPointers();
+    DispatchPointerEvents();
+}
 
 // ------------------------------------------------------------------ axes
 
 void UISystem::SetAxisReader(AxisReader reader) { axisReader_ = std::move(reader); }
 
-float UISystem::ReadAxis(std::string_view name) const { return axisReader_ ? axisReader_(name) : 0.0f; }
+float UISystem::ReadAxis(std::string_view name) const {
+    if (axisReader_) return axisReader_(name);
+    auto* input = world().FindSystem<VirtualInput>();
+    return input ? input->GetAxis(name) : 0.0f;
+}
 
 REGISTER_WORLD_SYSTEM(UISystem, 300);
 

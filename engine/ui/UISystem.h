@@ -4,13 +4,14 @@
 //   1. Canvases register themselves while enabled; BuildDrawList() walks
 //      them in drawing order and gives the renderer one item per visible
 //      Image and Text (UIDraw.h).
-//   2. The window side (input / render) reports pointers with PointerDown /
-//      PointerMove / PointerUp at any time; they are queued and routed at the
-//      start of the next frame (BeginFrame), in the order they came, to the
-//      handlers of PointerEvents.h by hit test, top-most element first.
+//   2. Each frame the mouse and touches of the virtual input become pointer
+//      events (PointerDown / PointerMove / PointerUp may also be called by
+//      hand); they are routed at the start of the frame (BeginFrame), in the
+//      order they came, to the handlers of PointerEvents.h by hit test,
+//      top-most element first.
 //   3. Components that turn with virtual axes (the free-look camera rig) read
-//      them through ReadAxis, which the input side supplies with
-//      SetAxisReader.
+//      them through ReadAxis: the virtual input's axes, unless a reader set
+//      with SetAxisReader replaces it.
 
 #include <functional>
 #include <string_view>
@@ -71,6 +72,12 @@ public:
 
     void BeginFrame() override;
 
+    /// Pointer id of the mouse.
+    static constexpr int kMousePointer = -1;
+    /// Takes the mouse and touches from the virtual input each frame (tests
+    /// that feed pointers by hand may switch it off).
+    bool readInputPointers = true;
+
 private:
     enum class PointerEventKind { Down, Move, Up, Cancel };
     struct QueuedPointer {
@@ -97,6 +104,7 @@ private:
     void Route(const QueuedPointer& e);
     void CollectRoots();
     void Walk(SceneObject& o, int canvasOrder);
+    void ReadInputPointers();
     void Emit(Graphic& g, int canvasOrder);
     SceneObject* HitObject(Vec2 p);
 

@@ -1,1 +1,1 @@
-add_area(engine ui DEPS engine_core PkgConfig::STB)
+add_area(engine ui DEPS engine_core engine_input PkgConfig::STB)

@@ -4,7 +4,8 @@
 
 namespace game {
 
-void ButtonManipulateDoorMassiveHelper::Describe(engine::Fields<ButtonManipulateDoorMassiveHelper>& f) {
+void ButtonManipulateDoorMassiveHelper::Describe(
+    engine::Fields<ButtonManipulateDoorMassiveHelper>& f) {
     f.Base<InteractiveObject>();
     f.Field("_doors", &ButtonManipulateDoorMassiveHelper::_doors);
 }

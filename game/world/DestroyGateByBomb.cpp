@@ -1,8 +1,10 @@
 #include "game/world/DestroyGateByBomb.h"
 
+#include "engine/animation/MeshFilter.h"
+#include "engine/animation/MeshRenderer.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
-#include "game/world/ComponentLinks.h"
+#include "engine/physics/MeshCollider.h"
 #include "game/world/inventory/GameContentAsset.h"
 
 namespace game {
@@ -24,9 +26,9 @@ void DestroyGateByBomb::SetState(int value) {
         if (_activateObjByDetonate) _activateObjByDetonate->SetActive(true);
         // The gate object stays (its status keeps being saved); only what makes
         // it visible and solid goes.
-        links::DestroyComponentNamed(sceneObject(), "MeshRenderer");
-        links::DestroyComponentNamed(sceneObject(), "MeshCollider");
-        links::DestroyComponentNamed(sceneObject(), "MeshFilter");
+        if (auto* r = GetComponent<engine::MeshRenderer>()) world().Destroy(*r);
+        if (auto* c = GetComponent<engine::MeshCollider>()) world().Destroy(*c);
+        if (auto* f = GetComponent<engine::MeshFilter>()) world().Destroy(*f);
         if (_bomb) _bomb->SetActive(false);
     } else if (value == 1) {
         if (_bomb) _bomb->SetActive(true);
@@ -50,12 +52,15 @@ void DestroyGateByBomb::ActivateByInventar(Inventar* inventar) {
     SetState(1);
 }
 
-engine::SpriteRef DestroyGateByBomb::GetIcon() { return GameContentAsset::Instance().iconDetonateBomb; }
+engine::SpriteRef DestroyGateByBomb::GetIcon() {
+    return GameContentAsset::Instance().iconDetonateBomb;
+}
 
 void DestroyGateByBomb::Detonate() {
     SetState(2);
     if (_explosion)
-        world().Instantiate(*_explosion, transform().position() + kExplosionHeight * engine::math::kUp,
+        world().Instantiate(*_explosion,
+                            transform().position() + kExplosionHeight * engine::math::kUp,
                             transform().rotation());
 }
 

@@ -27,17 +27,23 @@ void GeneratorInteractiveObject::ActivateByInventar(Inventar* inventar) {
 
 std::string GeneratorInteractiveObject::GetName() {
     switch (_status) {
-        case 0: return "Need Fuel";
-        case 1: return "Charge";
-        default: return "Generator";
+        case 0:
+            return "Need Fuel";
+        case 1:
+            return "Charge";
+        default:
+            return "Generator";
     }
 }
 
 engine::SpriteRef GeneratorInteractiveObject::GetIcon() {
     switch (_status) {
-        case 0: return GameContentAsset::Instance().iconJerrycan;
-        case 1: return GameContentAsset::Instance().iconBattery;
-        default: return nullptr;
+        case 0:
+            return GameContentAsset::Instance().iconJerrycan;
+        case 1:
+            return GameContentAsset::Instance().iconBattery;
+        default:
+            return nullptr;
     }
 }
 

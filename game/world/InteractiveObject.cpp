@@ -15,13 +15,19 @@ void InteractiveObject::InitStatus(int status) {
     if (status < 0) world().Destroy(sceneObject());
 }
 
-bool InteractiveObject::CheckActivateByInventar(Inventar*) { return true; }
+bool InteractiveObject::CheckActivateByInventar(Inventar*) {
+    return true;
+}
 
 void InteractiveObject::ActivateByInventar(Inventar*) {}
 
-std::string InteractiveObject::GetName() { return "Action"; }
+std::string InteractiveObject::GetName() {
+    return "Action";
+}
 
-engine::SpriteRef InteractiveObject::GetIcon() { return GameContentAsset::Instance().iconActionOpenDoor; }
+engine::SpriteRef InteractiveObject::GetIcon() {
+    return GameContentAsset::Instance().iconActionOpenDoor;
+}
 
 bool InteractiveObject::Has(const Inventar* inventar, Inventar::GOTypes type) {
     if (!inventar) return false;

@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
-#include "game/world/ComponentLinks.h"
+#include "engine/physics/Collider.h"
 
 namespace game {
 
@@ -13,7 +13,9 @@ void InterfaceDoorOpen::Describe(engine::Fields<InterfaceDoorOpen>& f) {
     f.Field("_closeAngle", &InterfaceDoorOpen::_closeAngle);
 }
 
-void InterfaceDoorOpen::OnStart() { transform().SetLocalEulerAngles(_opened ? _openAngle : _closeAngle); }
+void InterfaceDoorOpen::OnStart() {
+    transform().SetLocalEulerAngles(_opened ? _openAngle : _closeAngle);
+}
 
 void InterfaceDoorOpen::SetOpened(bool value) {
     if (value == _opened) return;
@@ -21,12 +23,16 @@ void InterfaceDoorOpen::SetOpened(bool value) {
     StartSequence(value ? Open() : Close());
 }
 
-engine::Sequence InterfaceDoorOpen::Open() { return Swing(_closeAngle, _openAngle); }
+engine::Sequence InterfaceDoorOpen::Open() {
+    return Swing(_closeAngle, _openAngle);
+}
 
-engine::Sequence InterfaceDoorOpen::Close() { return Swing(_openAngle, _closeAngle); }
+engine::Sequence InterfaceDoorOpen::Close() {
+    return Swing(_openAngle, _closeAngle);
+}
 
 engine::Sequence InterfaceDoorOpen::Swing(engine::Vec3 from, engine::Vec3 to) {
-    links::SetColliderEnabled(sceneObject(), false);
+    if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(false);
     float t = 0;
     do {
         transform().SetLocalEulerAngles(engine::math::Lerp(from, to, t));
@@ -34,7 +40,7 @@ engine::Sequence InterfaceDoorOpen::Swing(engine::Vec3 from, engine::Vec3 to) {
         co_await engine::NextPhysicsStep();
     } while (t < 1);
     transform().SetLocalEulerAngles(to);
-    links::SetColliderEnabled(sceneObject(), true);
+    if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(true);
 }
 
 REGISTER_COMPONENT(InterfaceDoorOpen);

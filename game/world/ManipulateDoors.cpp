@@ -6,7 +6,9 @@
 
 namespace game {
 
-void ManipulateDoors::Describe(engine::Fields<ManipulateDoors>& f) { f.Method("Work", &ManipulateDoors::Work); }
+void ManipulateDoors::Describe(engine::Fields<ManipulateDoors>& f) {
+    f.Method("Work", &ManipulateDoors::Work);
+}
 
 void ManipulateDoors::OnStart() {
     auto* button = sceneObject().scene().FindObjectOfType<ButtonManipulateDoorMassive>();

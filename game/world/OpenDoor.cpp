@@ -3,7 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Registry.h"
-#include "game/world/ComponentLinks.h"
+#include "engine/physics/Collider.h"
 
 namespace game {
 
@@ -17,7 +17,9 @@ void OpenDoor::TakeRotations() {
     _openRotation = _closeRotation * engine::math::AngleAxis(kOpenTurn, engine::math::kUp);
 }
 
-void OpenDoor::OnStart() { TakeRotations(); }
+void OpenDoor::OnStart() {
+    TakeRotations();
+}
 
 void OpenDoor::SetIsOpened(bool value) {
     if (value != _isOpened) {
@@ -40,7 +42,9 @@ bool OpenDoor::Usable(const Inventar* inventar) const {
     return _nededObj == Inventar::GOTypes::none || Has(inventar, _nededObj);
 }
 
-bool OpenDoor::CheckActivateByInventar(Inventar* inventar) { return Usable(inventar); }
+bool OpenDoor::CheckActivateByInventar(Inventar* inventar) {
+    return Usable(inventar);
+}
 
 void OpenDoor::ActivateByInventar(Inventar* inventar) {
     if (!Usable(inventar)) return;
@@ -48,12 +52,16 @@ void OpenDoor::ActivateByInventar(Inventar* inventar) {
     _status = _isOpened ? 1 : 2;
 }
 
-engine::Sequence OpenDoor::Open() { return Swing(_closeRotation, _openRotation); }
+engine::Sequence OpenDoor::Open() {
+    return Swing(_closeRotation, _openRotation);
+}
 
-engine::Sequence OpenDoor::Close() { return Swing(_openRotation, _closeRotation); }
+engine::Sequence OpenDoor::Close() {
+    return Swing(_openRotation, _closeRotation);
+}
 
 engine::Sequence OpenDoor::Swing(engine::Quat from, engine::Quat to) {
-    links::SetColliderEnabled(sceneObject(), false);
+    if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(false);
     float t = 0;
     do {
         transform().SetRotation(engine::math::Lerp(from, to, t));
@@ -61,7 +69,7 @@ engine::Sequence OpenDoor::Swing(engine::Quat from, engine::Quat to) {
         co_await engine::NextPhysicsStep();
     } while (t < 1);
     transform().SetRotation(to);
-    links::SetColliderEnabled(sceneObject(), true);
+    if (auto* collider = GetComponent<engine::Collider>()) collider->SetEnabled(true);
 }
 
 REGISTER_COMPONENT(OpenDoor);

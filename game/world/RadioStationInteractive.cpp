@@ -27,17 +27,23 @@ void RadioStationInteractive::ActivateByInventar(Inventar* inventar) {
 
 std::string RadioStationInteractive::GetName() {
     switch (_status) {
-        case 0: return "Need Energy";
-        case 1: return "SOS";
-        default: return "";
+        case 0:
+            return "Need Energy";
+        case 1:
+            return "SOS";
+        default:
+            return "";
     }
 }
 
 engine::SpriteRef RadioStationInteractive::GetIcon() {
     switch (_status) {
-        case 0: return Inventar::GetIcon(GOTypes::Charged_Battery);
-        case 1: return GameContentAsset::Instance().iconRadioStation;
-        default: return nullptr;
+        case 0:
+            return Inventar::GetIcon(GOTypes::Charged_Battery);
+        case 1:
+            return GameContentAsset::Instance().iconRadioStation;
+        default:
+            return nullptr;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "game/world/SavePoint.h"
 
 #include "engine/data/Registry.h"
-#include "game/world/ComponentLinks.h"
-#include "game/world/SaveLinks.h"
+#include "engine/physics/Collider.h"
 #include "game/ui/UISystemMesseges.h"
+#include "game/world/SaveLinks.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ void SavePoint::Describe(engine::Fields<SavePoint>& f) {
 }
 
 void SavePoint::OnTriggerEnter(engine::Collider& other) {
-    if (engine::SceneObject* o = links::ColliderObject(other)) Entered(*o);
+    Entered(other.sceneObject());
 }
 
 void SavePoint::Entered(engine::SceneObject& other) {

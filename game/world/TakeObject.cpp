@@ -19,9 +19,13 @@ void TakeObject::ActivateByInventar(Inventar* inventar) {
     world().Destroy(sceneObject());
 }
 
-std::string TakeObject::GetName() { return Inventar::GOTypesName(_goType); }
+std::string TakeObject::GetName() {
+    return Inventar::GOTypesName(_goType);
+}
 
-engine::SpriteRef TakeObject::GetIcon() { return Inventar::GetIcon(_goType); }
+engine::SpriteRef TakeObject::GetIcon() {
+    return Inventar::GetIcon(_goType);
+}
 
 REGISTER_COMPONENT(TakeObject);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/input/VirtualInput.h"
 
 namespace testing_support {
 
@@ -44,6 +45,8 @@ public:
         Load(std::string(R"({"objects": )") + objectsJson + "}");
     }
     engine::SceneObject* Find(const std::string& path) { return world.scene().Find(path); }
+    /// The world's input; its script() presses buttons and keys for the next frame.
+    engine::VirtualInput& input() { return world.System<engine::VirtualInput>(); }
 };
 
 /// The repository's content folder.

@@ -57,6 +57,9 @@ TEST(Application, DataFolderPrefersTheWorldOptionThenTheEnvironment) {
 
     testing_support::TestWorld w;
     EXPECT_EQ(Application::persistentDataPath(), w.dataDir.str());
+    testing_support::TempDir parent;
+    World fresh(testing_support::TestOptions((parent.path() / "new" / "data").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(Application::persistentDataPath()));
 }
 
 TEST(Application, NameVersionAndQuit) {

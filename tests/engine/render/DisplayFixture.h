@@ -53,8 +53,8 @@ protected:
         return o.AddComponent<engine::Light>();
     }
 
-    engine::Image Draw() {
-        engine::Image image;
+    engine::RgbaImage Draw() {
+        engine::RgbaImage image;
         std::string error;
         EXPECT_TRUE(render->RenderToImage(kWidth, kHeight, image, error)) << error;
         return image;
@@ -66,7 +66,7 @@ protected:
 };
 
 /// The pixel at a screen point (pixels from the bottom-left corner).
-inline engine::Color At(const engine::Image& image, const engine::Vec3& screen) {
+inline engine::Color At(const engine::RgbaImage& image, const engine::Vec3& screen) {
     return image.Pixel(static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y));
 }
 inline bool IsRed(const engine::Color& c) { return c.r > 0.3f && c.r > 2 * c.g && c.r > 2 * c.b; }

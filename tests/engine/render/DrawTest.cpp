@@ -2,8 +2,13 @@
 
 #include <stb_image.h>
 
+#include <SDL2/SDL.h>
+
+#include <cmath>
 #include <filesystem>
 
+#include "engine/platform/AdService.h"
+#include "engine/platform/ScreenCapture.h"
 #include "tests/engine/render/DisplayFixture.h"
 
 using namespace engine;
@@ -27,7 +32,7 @@ TEST_F(DisplayTest, RedBoxAheadShowsRedAndTheCornerShowsSky) {
     AddSun({50, 30, 0});
     world->StepFrame(0.02f);
     render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
-    Image image = Draw();
+    RgbaImage image = Draw();
     ASSERT_EQ(image.width, kWidth);
     ASSERT_EQ(image.height, kHeight);
 
@@ -44,7 +49,7 @@ TEST_F(DisplayTest, WithoutSkyTheCameraBackgroundFillsTheBack) {
         {"name": "Cam", "tag": "MainCamera",
          "components": [{"type": "Camera", "backgroundColor": [0.2, 0.6, 0.4]}]}]})"));
     world->StepFrame(0.02f);
-    Image image = Draw();
+    RgbaImage image = Draw();
     Color c = image.Pixel(5, 5);
     EXPECT_NEAR(c.r, 0.2f, 1.0f / 255);
     EXPECT_NEAR(c.g, 0.6f, 1.0f / 255);
@@ -80,7 +85,7 @@ TEST_F(DisplayTest, NearerOpaqueBoxHidesTheFartherOne) {
         if (nearFirst) render->DrawBox(At3({0, 0, 4}), Color{1, 0, 0, 1});
         render->DrawBox(At3({0, 0, 8}, 3), Color{0, 0, 1, 1});
         if (!nearFirst) render->DrawBox(At3({0, 0, 4}), Color{1, 0, 0, 1});
-        Image image = Draw();
+        RgbaImage image = Draw();
         EXPECT_TRUE(IsRed(At(image, camera.WorldToScreenPoint({0, 0, 3.5f})))) << nearFirst;
         world->StepFrame(0.02f);  // debug boxes last one frame
     }
@@ -102,7 +107,7 @@ TEST_F(DisplayTest, TransparentBoxBlendsWithWhatIsBehind) {
 
 TEST_F(DisplayTest, NoCameraStillDrawsWithoutFailing) {
     world->StepFrame(0.02f);
-    Image image = Draw();
+    RgbaImage image = Draw();
     EXPECT_EQ(image.width, kWidth);
     EXPECT_GT(image.Pixel(10, 10).a, 0.99f);
 }
@@ -110,7 +115,7 @@ TEST_F(DisplayTest, NoCameraStillDrawsWithoutFailing) {
 TEST_F(DisplayTest, DebugOverlayDarkensItsCornerAndWritesText) {
     AddCamera();
     world->StepFrame(0.02f);
-    auto cornerStats = [&](const Image& image, float& mean, int& bright) {
+    auto cornerStats = [&](const RgbaImage& image, float& mean, int& bright) {
         mean = 0;
         bright = 0;
         int n = 0;
@@ -133,24 +138,30 @@ TEST_F(DisplayTest, DebugOverlayDarkensItsCornerAndWritesText) {
     EXPECT_EQ(plainBright, 0);
 }
 
-TEST_F(DisplayTest, CaptureWritesPngAtSupersizeTimesTheScreen) {
-    AddCamera();
+TEST_F(DisplayTest, CaptureWritesTheRenderedFrameAtSupersizeTimesTheScreen) {
+    Camera& camera = AddCamera();
+    AddSun({50, 30, 0});
     struct Case {
         int supersize;
         int width, height;
-    } cases[] = {{1, kWidth, kHeight}, {2, 2 * kWidth, 2 * kHeight}, {0, kWidth, kHeight},
-                 {-3, kWidth, kHeight}};
+    } cases[] = {{1, kWidth, kHeight}, {2, 2 * kWidth, 2 * kHeight}, {0, kWidth, kHeight}};
     for (const Case& c : cases) {
         std::string path = (dataDir.path() / ("shot" + std::to_string(c.supersize) + ".png")).string();
-        ASSERT_TRUE(render->RequestCapture(path, c.supersize));
+        ScreenCapture::CaptureScreenshot(path, c.supersize);
         EXPECT_FALSE(std::filesystem::exists(path)) << "written at the end of the frame, not before";
+        render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
         world->StepFrame(0.02f);
-        int w = 0, h = 0, channels = 0;
-        ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &channels)) << path;
-        EXPECT_EQ(w, c.width) << c.supersize;
-        EXPECT_EQ(h, c.height) << c.supersize;
+        RgbaImage png;
+        std::string error;
+        ASSERT_TRUE(ReadImage(path, png, error)) << error;
+        EXPECT_EQ(png.width, c.width) << c.supersize;
+        EXPECT_EQ(png.height, c.height) << c.supersize;
+        // The drawn frame, not a stand-in: the box is red, the sky is not.
+        Vec3 p = camera.WorldToScreenPoint({0, 0, 4.5f}) * static_cast<float>(png.width / kWidth);
+        EXPECT_TRUE(IsRed(At(png, p))) << c.supersize;
+        EXPECT_FALSE(IsRed(png.Pixel(1, 1)));
     }
-    EXPECT_EQ(render->capturesWritten(), 4);
+    EXPECT_EQ(render->capturesWritten(), 3);
     EXPECT_EQ(render->capturesFailed(), 0);
 }
 
@@ -165,6 +176,49 @@ TEST_F(DisplayTest, CaptureIntoMissingFolderFailsAndLeavesNoFile) {
     EXPECT_TRUE(world->logLines().empty()) << "capture problems go to stderr, not the game's log";
 }
 
+TEST_F(DisplayTest, ClosingTheDisplayHandsCapturesBackToThePlatform) {
+    AddCamera();
+    render->CloseDisplay();
+    std::string path = (dataDir.path() / "shot.png").string();
+    render->RequestCapture(path, 1);
+    world->StepFrame(0.02f);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(render->capturesWritten(), 0);
+}
+
+TEST_F(DisplayTest, AdVideoCoversTheSceneAndEscapeSkipsItOnceAllowed) {
+    AddCamera();
+    AddSun({50, 30, 0});
+    auto& ads = world->System<AdService>();
+    ads.Initialize("test-game");
+    world->StepFrame(0.02f);
+    RgbaImage scene = Draw();
+    ads.Show("video");
+    world->StepFrame(0.02f);
+    ASSERT_TRUE(ads.isShowing());
+    RgbaImage video = Draw();
+    double diff = 0;
+    for (size_t i = 0; i < scene.rgba.size(); ++i) diff += std::abs(scene.rgba[i] - video.rgba[i]);
+    EXPECT_GT(diff / static_cast<double>(scene.rgba.size()), 20.0) << "the video hides the scene";
+
+    auto pushEscape = [] {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_PushEvent(&e);
+    };
+    pushEscape();  // too early: the video cannot be skipped yet
+    world->StepFrames(2, 0.02f);
+    EXPECT_TRUE(ads.isShowing());
+    while (!ads.video().canSkip()) world->StepFrame(0.05f);
+    pushEscape();
+    world->StepFrames(2, 0.02f);
+    EXPECT_FALSE(ads.isShowing());
+    RgbaImage after = Draw();
+    EXPECT_EQ(after.rgba, scene.rgba);
+}
+
 TEST_F(DisplayTest, EsContextDrawsTheSameScene) {
     Open(true);
     if (IsSkipped()) return;
@@ -172,21 +226,21 @@ TEST_F(DisplayTest, EsContextDrawsTheSameScene) {
     AddSun({50, 30, 0});
     world->StepFrame(0.02f);
     render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
-    Image image = Draw();
+    RgbaImage image = Draw();
     EXPECT_TRUE(IsRed(At(image, camera.WorldToScreenPoint({0, 0, 4.5f}))));
     EXPECT_GT(image.Pixel(1, 1).b, image.Pixel(1, 1).r);
 }
 
-TEST(RenderHeadless, CaptureWithoutDisplayFailsCleanly) {
+TEST(RenderHeadless, WithoutDisplayCapturesAreLeftToThePlatform) {
     testing_support::TestWorld w;
     auto& render = w->System<RenderSystem>();
-    testing_support::TempDir dir;
-    std::string path = (dir.path() / "shot.png").string();
-    EXPECT_FALSE(render.RequestCapture(path, 2));
-    w.Frames(2);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(render.capturesFailed(), 1);
-    Image image;
+    std::string path = (w.dataDir.path() / "shot.png").string();
+    render.RequestCapture(path, 2);
+    w.Frames(1);
+    int width = 0, height = 0, channels = 0;
+    EXPECT_TRUE(stbi_info(path.c_str(), &width, &height, &channels));
+    EXPECT_EQ(render.capturesWritten() + render.capturesFailed(), 0);
+    RgbaImage image;
     std::string error;
     EXPECT_FALSE(render.RenderToImage(16, 16, image, error));
     EXPECT_FALSE(error.empty());

@@ -67,9 +67,13 @@ TEST(RenderSettings, LightFieldsComeFromSceneData) {
     EXPECT_NEAR(light->direction().y, -1, 1e-5f);
 }
 
+// The engine's own sample scene: the game's scenes carry game components,
+// which the engine's tests do not link.
+constexpr const char* kSampleScene = "scenes/Placeholder.json";
+
 TEST(RenderSettings, HeadlessWorldNeverOpensADisplay) {
     testing_support::TestWorld w;
-    w->LoadScene(0);
+    w->LoadSceneFile(kSampleScene);
     w.Frames(5);
     auto& render = w->System<RenderSystem>();
     EXPECT_FALSE(render.hasDisplay());
@@ -77,9 +81,9 @@ TEST(RenderSettings, HeadlessWorldNeverOpensADisplay) {
     EXPECT_EQ(render.stats().objects, w->scene().objectCount());
 }
 
-TEST(PlaceholderContent, FirstSceneHasAMainCameraAndALight) {
+TEST(PlaceholderContent, SampleSceneHasAMainCameraAndALight) {
     testing_support::TestWorld w;
-    ASSERT_NO_THROW(w->LoadScene(0));
+    ASSERT_NO_THROW(w->LoadSceneFile(kSampleScene));
     EXPECT_NE(w->scene().MainCamera(), nullptr);
     EXPECT_NE(w->scene().FindObjectOfType<Light>(), nullptr);
 }

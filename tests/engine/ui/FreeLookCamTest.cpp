@@ -97,7 +97,10 @@ TEST_F(RigFixture, FollowsItsTargetWithSmoothingAndFindsThePlayer) {
 }
 
 TEST_F(RigFixture, AHeadingSetFromOutsideBecomesTheLookAngle) {
+    rig.transform().SetForward(Vec3(1, 0, 1));  // before the rig's first update
     w.Frames(1);
+    EXPECT_NEAR(look->lookAngle(), 45.0f, 1e-3f);
+    EXPECT_NEAR(Yaw(), 45.0f, 1e-3f);
     rig.transform().SetForward(Vec3(-1, 0, 0));  // what the player's set-up does
     w.Frames(1);
     EXPECT_NEAR(look->lookAngle(), -90.0f, 1e-3f);
@@ -115,6 +118,19 @@ TEST_F(RigFixture, TurnSmoothingEasesTowardTheHeading) {
     EXPECT_LT(Yaw(), 20.0f);
     w.Frames(200);
     EXPECT_NEAR(Yaw(), 90.0f, 0.1f);
+}
+
+TEST(FreeLookCamRig, FindsACameraAddedAfterIt) {
+    testing_support::TestWorld w;
+    SceneObject& rig = w->CreateObject("Rig");
+    auto& look = rig.AddComponent<FreeLookCam>();
+    SceneObject& pivot = w->CreateObject("Pivot", &rig);
+    w->CreateObject("Camera", &pivot).AddComponent<Camera>();
+    EXPECT_EQ(look.pivot(), nullptr);
+    look.SetTiltAngle(20);
+    w.Frames(1);
+    EXPECT_EQ(look.pivot(), &pivot.transform());
+    EXPECT_NEAR(pivot.transform().localEulerAngles().x, 0.0f, 1e-3f);  // the pivot's own tilt is taken
 }
 
 TEST(FreeLookCamData, SettableFromSceneData) {

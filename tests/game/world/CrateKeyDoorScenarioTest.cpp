@@ -2,7 +2,6 @@
 // all through the operations the action panel uses.
 
 #include "engine/core/Scene.h"
-#include "game/world/ComponentLinks.h"
 #include "game/world/OpenDoor.h"
 #include "tests/game/world/WorldTestKit.h"
 
@@ -36,9 +35,9 @@ TEST_F(WorldTest, CrateKeyOpensTheDoor) {
     EXPECT_TRUE(door->GetIcon());
     engine::Quat closed = doorObject.transform().rotation();
     door->ActivateByInventar(player);
-    EXPECT_FALSE(game::links::ColliderEnabled(doorObject));
+    EXPECT_FALSE(worldtest::ColliderOn(doorObject));
     world().StepSeconds(1.1f);
-    EXPECT_TRUE(game::links::ColliderEnabled(doorObject));
+    EXPECT_TRUE(worldtest::ColliderOn(doorObject));
     EXPECT_EQ(door->Status(), 1);
     EXPECT_NEAR(engine::math::Angle(doorObject.transform().rotation(), closed), 100, 0.05f);
     EXPECT_EQ(ContentsOf(*player), (Contents{{GOTypes::Silver_Key, 1}}));

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/world/ButtonManipulateDoorMassive.h"
-#include "game/world/ComponentLinks.h"
 #include "game/world/InterfaceDoorOpen.h"
 #include "game/world/ManipulateDoors.h"
 #include "game/world/OpenDoor.h"
@@ -16,7 +16,8 @@ namespace math = engine::math;
 namespace {
 
 bool NearVec(const Vec3& a, const Vec3& b, float tolerance = 0.05f) {
-    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance && std::fabs(a.z - b.z) < tolerance;
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.y - b.y) < tolerance &&
+           std::fabs(a.z - b.z) < tolerance;
 }
 
 }  // namespace
@@ -25,8 +26,8 @@ class InterfaceDoorTest : public WorldTest {
 protected:
     engine::SceneObject& doorObject = world().CreateObject("Door");
     game::InterfaceDoorOpen& door = doorObject.AddComponent<game::InterfaceDoorOpen>();
-    InterfaceDoorTest() { AddNamed(doorObject, "BoxCollider"); }
-    bool ColliderOn() const { return game::links::ColliderEnabled(doorObject); }
+    InterfaceDoorTest() { doorObject.AddComponent<engine::BoxCollider>(); }
+    bool ColliderOn() const { return worldtest::ColliderOn(doorObject); }
     Vec3 Angles() const { return doorObject.transform().localEulerAngles(); }
 };
 
@@ -94,10 +95,10 @@ protected:
 
     void SetUp() override {
         doorObject.transform().SetRotation(closed);
-        AddNamed(doorObject, "BoxCollider");
+        doorObject.AddComponent<engine::BoxCollider>();
         door = &doorObject.AddComponent<game::OpenDoor>();
     }
-    bool ColliderOn() const { return game::links::ColliderEnabled(doorObject); }
+    bool ColliderOn() const { return worldtest::ColliderOn(doorObject); }
     float From(const Quat& q) const { return math::Angle(doorObject.transform().rotation(), q); }
 };
 
@@ -183,8 +184,10 @@ TEST_F(OpenDoorTest, MovedBeforeItsStartStillHasAValidRotation) {
 
 class ManipulateDoorsTest : public WorldTest {
 protected:
-    game::InterfaceDoorOpen& d1 = world().CreateObject("D1").AddComponent<game::InterfaceDoorOpen>();
-    game::InterfaceDoorOpen& d2 = world().CreateObject("D2").AddComponent<game::InterfaceDoorOpen>();
+    game::InterfaceDoorOpen& d1 =
+        world().CreateObject("D1").AddComponent<game::InterfaceDoorOpen>();
+    game::InterfaceDoorOpen& d2 =
+        world().CreateObject("D2").AddComponent<game::InterfaceDoorOpen>();
     game::ButtonManipulateDoorMassive& button =
         world().CreateObject("Button").AddComponent<game::ButtonManipulateDoorMassive>();
     ManipulateDoorsTest() { button._doors = {&d1, &d2}; }

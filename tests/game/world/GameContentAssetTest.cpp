@@ -87,7 +87,8 @@ TEST(GameContentAsset, ABadFileIsAContentErrorNamingTheField) {
     } cases[] = {
         {R"({"iconBomb": "nope"})", "GameObjectsAsset.json: iconBomb: sprites/nope.json"},
         {R"({"iconBomb": 3})", "GameObjectsAsset.json: iconBomb: expected a sprite name"},
-        {R"({"monsterZombie": "templates/missing.json"})", "GameObjectsAsset.json: monsterZombie: templates/missing.json"},
+        {R"({"monsterZombie": "templates/missing.json"})",
+         "GameObjectsAsset.json: monsterZombie: templates/missing.json"},
         {R"({"monsterZombie": "../outside.json"})", "may not leave the content folder"},
         {R"({"iconSword": "iconBomb"})", "unknown field \"iconSword\""},
         {R"([1, 2])", "is a JSON object"},
@@ -109,10 +110,12 @@ TEST(GameContentAsset, ABadFileIsAContentErrorNamingTheField) {
 
 TEST(GameContentAsset, NamesOneSpriteOnceAndAllowsNull) {
     OwnContent c;
-    Write(c.content.path() / "GameObjectsAsset.json",
-          R"({"iconBattery": "dot", "iconGenerator": "dot", "iconBomb": null, "uiModalWindow": null})");
-    Write(c.content.path() / "sprites/dot.json",
-          R"({"size": [4, 4], "shapes": [{"shape": "rect", "at": [0, 0], "size": [4, 4], "color": "#ff0000"}]})");
+    Write(
+        c.content.path() / "GameObjectsAsset.json",
+        R"({"iconBattery": "dot", "iconGenerator": "dot", "iconBomb": null, "uiModalWindow": null})");
+    Write(
+        c.content.path() / "sprites/dot.json",
+        R"({"size": [4, 4], "shapes": [{"shape": "rect", "at": [0, 0], "size": [4, 4], "color": "#ff0000"}]})");
     c.Start();
     GameContentAsset& a = GameContentAsset::Instance();
     ASSERT_TRUE(a.iconBattery);
@@ -141,11 +144,12 @@ TEST(SpriteArt, PaintsShapesInOrderWithSmoothEdges) {
     EXPECT_NEAR(mid[2], 128, 2);
     EXPECT_EQ(mid[3], 255);
     EXPECT_EQ(PixelAt(*s, 0, 0), (std::array<uint8_t, 4>{0, 0, 255, 255}));
-    EXPECT_EQ(PixelAt(*s, 10, 4)[1], 255);              // the line
-    EXPECT_EQ(PixelAt(*s, 8, 4)[3], 0);                 // untouched stays clear
-    EXPECT_EQ(PixelAt(*s, 15, 2), (std::array<uint8_t, 4>{255, 255, 255, 255}));  // inside the triangle
-    EXPECT_EQ(PixelAt(*s, 12, 6)[3], 0);                // outside it
-    uint8_t edge = PixelAt(*s, 14, 4)[3];               // on the diagonal: partly covered
+    EXPECT_EQ(PixelAt(*s, 10, 4)[1], 255);  // the line
+    EXPECT_EQ(PixelAt(*s, 8, 4)[3], 0);     // untouched stays clear
+    EXPECT_EQ(PixelAt(*s, 15, 2),
+              (std::array<uint8_t, 4>{255, 255, 255, 255}));  // inside the triangle
+    EXPECT_EQ(PixelAt(*s, 12, 6)[3], 0);                      // outside it
+    uint8_t edge = PixelAt(*s, 14, 4)[3];                     // on the diagonal: partly covered
     EXPECT_GT(edge, 0);
     EXPECT_LT(edge, 255);
 }
@@ -160,13 +164,16 @@ TEST(SpriteArt, RefusesBadArtWithItsPlace) {
         {R"({"size": [4000, 4]})", "whole pixels a side"},
         {R"({"size": [4.5, 4]})", "whole pixels a side"},
         {R"({"shapes": []})", "size"},
-        {R"({"size": [4, 4], "shapes": [{"shape": "star"}]})", "shapes[0]: shape: unknown shape \"star\""},
-        {R"({"size": [4, 4], "shapes": [{"shape": "circle", "center": [1, 1]}]})", "shapes[0]: needs \"radius\""},
+        {R"({"size": [4, 4], "shapes": [{"shape": "star"}]})",
+         "shapes[0]: shape: unknown shape \"star\""},
+        {R"({"size": [4, 4], "shapes": [{"shape": "circle", "center": [1, 1]}]})",
+         "shapes[0]: needs \"radius\""},
         {R"({"size": [4, 4], "shapes": [{"shape": "rect", "at": [0, 0], "size": [1, 1], "colour": "#fff"}]})",
          "unknown shape key \"colour\""},
         {R"({"size": [4, 4], "shapes": [{"shape": "rect", "at": [0, 0], "size": [1, 1], "color": "red"}]})",
          "shapes[0]: color"},
-        {R"({"size": [4, 4], "shapes": [{"shape": "polygon", "points": [[0, 0], [1, 1]]}]})", "at least 3 points"},
+        {R"({"size": [4, 4], "shapes": [{"shape": "polygon", "points": [[0, 0], [1, 1]]}]})",
+         "at least 3 points"},
         {R"({"size": [4, 4], "layers": []})", "unknown sprite key"},
     };
     for (const Case& c : cases) {
@@ -175,7 +182,8 @@ TEST(SpriteArt, RefusesBadArtWithItsPlace) {
             SpriteArt::Draw(*w, nlohmann::json::parse(c.art), "bad", "sprites/bad.json");
             ADD_FAILURE() << "accepted";
         } catch (const engine::ContentError& e) {
-            EXPECT_NE(std::string(e.what()).find("sprites/bad.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("sprites/bad.json"), std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
         }
     }

@@ -1,8 +1,15 @@
 #include <functional>
 
+#include "engine/animation/MeshFilter.h"
+#include "engine/animation/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Text.h"
+#include "game/ui/UISystemMesseges.h"
 #include "game/world/ButtonManipulateDoorMassive.h"
-#include "game/world/ComponentLinks.h"
 #include "game/world/ButtonManipulateDoorMassiveHelper.h"
 #include "game/world/CatSceneShower.h"
 #include "game/world/DestroyGateByBomb.h"
@@ -11,8 +18,6 @@
 #include "game/world/OpenDoor.h"
 #include "game/world/RadioStationInteractive.h"
 #include "game/world/SaveLinks.h"
-#include "engine/ui/Text.h"
-#include "game/ui/UISystemMesseges.h"
 #include "game/world/SavePoint.h"
 #include "game/world/TakeObject.h"
 #include "game/world/inventory/GameContentAsset.h"
@@ -70,65 +75,247 @@ TEST_F(WorldTest, EveryKindFollowsItsStatusTable) {
         int statusAfter;
         Contents heldAfter;
     };
-    const GOTypes Key = GOTypes::Silver_Key, Bomb = GOTypes::Bomb_with_a_clock, Fuel = GOTypes::Can_With_Fuel,
-                  Flat = GOTypes::Flat_Battery, Charged = GOTypes::Charged_Battery;
+    const GOTypes Key = GOTypes::Silver_Key, Bomb = GOTypes::Bomb_with_a_clock,
+                  Fuel = GOTypes::Can_With_Fuel, Flat = GOTypes::Flat_Battery,
+                  Charged = GOTypes::Charged_Battery;
     const Case cases[] = {
-        {"base", Kind<InteractiveObject>(), 0, {}, true, "Action", &GameContentAsset::iconActionOpenDoor, 0, {}},
-        {"item", Kind<game::TakeObject>(), 0, {}, true, "Bomb_with_a_clock", &GameContentAsset::iconBomb, 0,
+        {"base",
+         Kind<InteractiveObject>(),
+         0,
+         {},
+         true,
+         "Action",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
+         {}},
+        {"item",
+         Kind<game::TakeObject>(),
+         0,
+         {},
+         true,
+         "Bomb_with_a_clock",
+         &GameContentAsset::iconBomb,
+         0,
          {{Bomb, 1}}},
         {"shells",
          Kind<game::TakeObject>([](game::TakeObject& t) {
              t._goType = GOTypes::Shotgun_Ammo;
              t.count = 12;
          }),
-         0, {{Key, 1}}, true, "Shotgun_Ammo", &GameContentAsset::iconGunShotAmmo, 0,
+         0,
+         {{Key, 1}},
+         true,
+         "Shotgun_Ammo",
+         &GameContentAsset::iconGunShotAmmo,
+         0,
          {{Key, 1}, {GOTypes::Shotgun_Ammo, 12}}},
-        {"item of no kind", Kind<game::TakeObject>([](game::TakeObject& t) { t._goType = GOTypes::none; }), 0, {},
-         true, "none", nullptr, 0, {{GOTypes::none, 1}}},
+        {"item of no kind",
+         Kind<game::TakeObject>([](game::TakeObject& t) { t._goType = GOTypes::none; }),
+         0,
+         {},
+         true,
+         "none",
+         nullptr,
+         0,
+         {{GOTypes::none, 1}}},
         {"save point", Kind<game::SavePoint>(), 0, {}, true, "", nullptr, 0, {}},
-        {"radio, no battery", Kind<game::RadioStationInteractive>(), 0, {{Flat, 1}}, true, "Need Energy",
-         &GameContentAsset::iconBattery, 0, {{Flat, 1}}},
-        {"radio powers up", Kind<game::RadioStationInteractive>(), 0, {{Charged, 1}, {Flat, 1}}, true,
-         "Need Energy", &GameContentAsset::iconBattery, 1, {{Flat, 1}}},
-        {"radio calls", Kind<game::RadioStationInteractive>(), 1, {}, true, "SOS",
-         &GameContentAsset::iconRadioStation, 2, {}},
-        {"radio done", Kind<game::RadioStationInteractive>(), 2, {{Charged, 1}}, true, "", nullptr, 2,
-         {{Charged, 1}}},
-        {"generator, no fuel", Kind<game::GeneratorInteractiveObject>(), 0, {}, true, "Need Fuel",
-         &GameContentAsset::iconJerrycan, 0, {}},
-        {"generator fuelled", Kind<game::GeneratorInteractiveObject>(), 0, {{Fuel, 1}}, true, "Need Fuel",
-         &GameContentAsset::iconJerrycan, 1, {}},
-        {"generator charges", Kind<game::GeneratorInteractiveObject>(), 1, {{Flat, 3}}, true, "Charge",
-         &GameContentAsset::iconBattery, 1, {{Flat, 2}, {Charged, 1}}},
-        {"generator, last flat battery", Kind<game::GeneratorInteractiveObject>(), 1, {{Charged, 2}, {Flat, 1}},
-         true, "Charge", &GameContentAsset::iconBattery, 1, {{Charged, 3}}},
-        {"generator, nothing to charge", Kind<game::GeneratorInteractiveObject>(), 1, {{Fuel, 1}}, true, "Charge",
-         &GameContentAsset::iconBattery, 1, {{Fuel, 1}}},
-        {"generator, other status", Kind<game::GeneratorInteractiveObject>(), 2, {{Fuel, 1}, {Flat, 1}}, true,
-         "Generator", nullptr, 2, {{Fuel, 1}, {Flat, 1}}},
-        {"gate, no bomb", Kind<game::DestroyGateByBomb>(), 0, {}, false, "Detonate",
-         &GameContentAsset::iconDetonateBomb, 0, {}},
-        {"gate, bomb count 0", Kind<game::DestroyGateByBomb>(), 0, {{Bomb, 0}}, false, "Detonate",
-         &GameContentAsset::iconDetonateBomb, 0, {{Bomb, 0}}},
-        {"gate planted", Kind<game::DestroyGateByBomb>(), 0, {{Bomb, 2}}, true, "Detonate",
-         &GameContentAsset::iconDetonateBomb, 1, {{Bomb, 1}}},
-        {"door set opens", Kind<game::ButtonManipulateDoorMassive>(), 0, {}, true, "Door",
-         &GameContentAsset::iconActionOpenDoor, 1, {}},
-        {"door set closes", Kind<game::ButtonManipulateDoorMassive>(), 1, {}, true, "Door",
-         &GameContentAsset::iconActionOpenDoor, 0, {}},
-        {"door set, odd status", Kind<game::ButtonManipulateDoorMassive>(), 5, {}, true, "Door",
-         &GameContentAsset::iconActionOpenDoor, 0, {}},
-        {"second door button", Kind<game::ButtonManipulateDoorMassiveHelper>(), 0, {}, true, "Door",
-         &GameContentAsset::iconActionOpenDoor, 0, {}},
-        {"cut scene trigger", Kind<game::CatSceneShower>(), 0, {}, true, "Action",
-         &GameContentAsset::iconActionOpenDoor, 0, {}},
-        {"door, no key needed", Door(GOTypes::none), 0, {}, true, "Door", &GameContentAsset::iconActionOpenDoor, 1,
+        {"radio, no battery",
+         Kind<game::RadioStationInteractive>(),
+         0,
+         {{Flat, 1}},
+         true,
+         "Need Energy",
+         &GameContentAsset::iconBattery,
+         0,
+         {{Flat, 1}}},
+        {"radio powers up",
+         Kind<game::RadioStationInteractive>(),
+         0,
+         {{Charged, 1}, {Flat, 1}},
+         true,
+         "Need Energy",
+         &GameContentAsset::iconBattery,
+         1,
+         {{Flat, 1}}},
+        {"radio calls",
+         Kind<game::RadioStationInteractive>(),
+         1,
+         {},
+         true,
+         "SOS",
+         &GameContentAsset::iconRadioStation,
+         2,
          {}},
-        {"door, key missing", Door(Key), 0, {{GOTypes::Gun, 1}}, false, "Door",
-         &GameContentAsset::iconActionOpenDoor, 0, {{GOTypes::Gun, 1}}},
-        {"door, key count 0", Door(Key), 0, {{Key, 0}}, false, "Door", &GameContentAsset::iconActionOpenDoor, 0,
+        {"radio done",
+         Kind<game::RadioStationInteractive>(),
+         2,
+         {{Charged, 1}},
+         true,
+         "",
+         nullptr,
+         2,
+         {{Charged, 1}}},
+        {"generator, no fuel",
+         Kind<game::GeneratorInteractiveObject>(),
+         0,
+         {},
+         true,
+         "Need Fuel",
+         &GameContentAsset::iconJerrycan,
+         0,
+         {}},
+        {"generator fuelled",
+         Kind<game::GeneratorInteractiveObject>(),
+         0,
+         {{Fuel, 1}},
+         true,
+         "Need Fuel",
+         &GameContentAsset::iconJerrycan,
+         1,
+         {}},
+        {"generator charges",
+         Kind<game::GeneratorInteractiveObject>(),
+         1,
+         {{Flat, 3}},
+         true,
+         "Charge",
+         &GameContentAsset::iconBattery,
+         1,
+         {{Flat, 2}, {Charged, 1}}},
+        {"generator, last flat battery",
+         Kind<game::GeneratorInteractiveObject>(),
+         1,
+         {{Charged, 2}, {Flat, 1}},
+         true,
+         "Charge",
+         &GameContentAsset::iconBattery,
+         1,
+         {{Charged, 3}}},
+        {"generator, nothing to charge",
+         Kind<game::GeneratorInteractiveObject>(),
+         1,
+         {{Fuel, 1}},
+         true,
+         "Charge",
+         &GameContentAsset::iconBattery,
+         1,
+         {{Fuel, 1}}},
+        {"generator, other status",
+         Kind<game::GeneratorInteractiveObject>(),
+         2,
+         {{Fuel, 1}, {Flat, 1}},
+         true,
+         "Generator",
+         nullptr,
+         2,
+         {{Fuel, 1}, {Flat, 1}}},
+        {"gate, no bomb",
+         Kind<game::DestroyGateByBomb>(),
+         0,
+         {},
+         false,
+         "Detonate",
+         &GameContentAsset::iconDetonateBomb,
+         0,
+         {}},
+        {"gate, bomb count 0",
+         Kind<game::DestroyGateByBomb>(),
+         0,
+         {{Bomb, 0}},
+         false,
+         "Detonate",
+         &GameContentAsset::iconDetonateBomb,
+         0,
+         {{Bomb, 0}}},
+        {"gate planted",
+         Kind<game::DestroyGateByBomb>(),
+         0,
+         {{Bomb, 2}},
+         true,
+         "Detonate",
+         &GameContentAsset::iconDetonateBomb,
+         1,
+         {{Bomb, 1}}},
+        {"door set opens",
+         Kind<game::ButtonManipulateDoorMassive>(),
+         0,
+         {},
+         true,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         1,
+         {}},
+        {"door set closes",
+         Kind<game::ButtonManipulateDoorMassive>(),
+         1,
+         {},
+         true,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
+         {}},
+        {"door set, odd status",
+         Kind<game::ButtonManipulateDoorMassive>(),
+         5,
+         {},
+         true,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
+         {}},
+        {"second door button",
+         Kind<game::ButtonManipulateDoorMassiveHelper>(),
+         0,
+         {},
+         true,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
+         {}},
+        {"cut scene trigger",
+         Kind<game::CatSceneShower>(),
+         0,
+         {},
+         true,
+         "Action",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
+         {}},
+        {"door, no key needed",
+         Door(GOTypes::none),
+         0,
+         {},
+         true,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         1,
+         {}},
+        {"door, key missing",
+         Door(Key),
+         0,
+         {{GOTypes::Gun, 1}},
+         false,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
+         {{GOTypes::Gun, 1}}},
+        {"door, key count 0",
+         Door(Key),
+         0,
+         {{Key, 0}},
+         false,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         0,
          {{Key, 0}}},
-        {"door opens, key kept", Door(Key), 0, {{Key, 1}}, true, "Door", &GameContentAsset::iconActionOpenDoor, 1,
+        {"door opens, key kept",
+         Door(Key),
+         0,
+         {{Key, 1}},
+         true,
+         "Door",
+         &GameContentAsset::iconActionOpenDoor,
+         1,
          {{Key, 1}}},
     };
     engine::SceneObject& player = MakePlayer();
@@ -152,11 +339,16 @@ TEST_F(WorldTest, EveryKindFollowsItsStatusTable) {
 }
 
 TEST_F(WorldTest, KindsWithoutAnInventoryDoNothingHarmful) {
-    const Make kinds[] = {Kind<InteractiveObject>(),       Kind<game::TakeObject>(),
-                          Kind<game::SavePoint>(),         Kind<game::RadioStationInteractive>(),
-                          Kind<game::GeneratorInteractiveObject>(), Kind<game::DestroyGateByBomb>(),
-                          Kind<game::ButtonManipulateDoorMassive>(), Kind<game::ButtonManipulateDoorMassiveHelper>(),
-                          Kind<game::CatSceneShower>(),    Door(GOTypes::Silver_Key)};
+    const Make kinds[] = {Kind<InteractiveObject>(),
+                          Kind<game::TakeObject>(),
+                          Kind<game::SavePoint>(),
+                          Kind<game::RadioStationInteractive>(),
+                          Kind<game::GeneratorInteractiveObject>(),
+                          Kind<game::DestroyGateByBomb>(),
+                          Kind<game::ButtonManipulateDoorMassive>(),
+                          Kind<game::ButtonManipulateDoorMassiveHelper>(),
+                          Kind<game::CatSceneShower>(),
+                          Door(GOTypes::Silver_Key)};
     for (const Make& make : kinds) {
         engine::SceneObject& o = world().CreateObject("Thing");
         engine::Ref<engine::SceneObject> ref(o);
@@ -261,21 +453,26 @@ TEST_F(WorldTest, SavePointSavesOnceThePlayerEntersAndArmsTheNext) {
     auto& b = second.AddComponent<game::SavePoint>();
     a._activateOther = {&b};
     b.InitStatus(-1);
-    engine::Component& trigger = AddNamed(first, "BoxCollider");
+    first.AddComponent<engine::BoxCollider>().SetIsTrigger(true);
+    player.transform().SetPosition({5, 0, 0});
+    player.AddComponent<engine::RigidBody>().SetIsKinematic(true);
+    player.AddComponent<engine::CapsuleCollider>();
     w.Frames(1);
 
     // What a save sees: only the armed points are on active objects.
     std::vector<game::SavePoint*> seenBySave;
-    SaveRecorder::onSave = [&] { seenBySave = world().scene().FindObjectsOfType<game::SavePoint>(); };
+    SaveRecorder::onSave = [&] {
+        seenBySave = world().scene().FindObjectsOfType<game::SavePoint>();
+    };
 
     engine::SceneObject& creature = world().CreateObject("Creature");
     a.Entered(creature);
     EXPECT_TRUE(SaveRecorder::calls.empty());
     EXPECT_TRUE(first.activeSelf());
 
-    // The physics contact path: the collider that reported leads to its object.
-    EXPECT_EQ(game::links::ColliderObject(reinterpret_cast<engine::Collider&>(trigger)), &first);
-    a.Entered(player);
+    // The player walks into the trigger.
+    player.transform().SetPosition({0, 0, 0});
+    w.Frames(2);
     EXPECT_EQ(SaveRecorder::calls, (std::vector<std::string>{"save 0"}));
     EXPECT_EQ(line.text, "Saving Game Progress...");
     EXPECT_FALSE(first.activeSelf());
@@ -305,7 +502,9 @@ protected:
     void SetUp() override {
         gateObject.transform().SetPosition({3, 0.5f, 5});
         gateObject.transform().SetRotation(engine::math::Euler(0, 90, 0));
-        for (const char* part : {"MeshRenderer", "MeshCollider", "MeshFilter"}) AddNamed(gateObject, part);
+        gateObject.AddComponent<engine::MeshFilter>();
+        gateObject.AddComponent<engine::MeshRenderer>();
+        gateObject.AddComponent<engine::MeshCollider>();
         bomb.SetActive(false);
         passage.SetActive(false);
         gate = &gateObject.AddComponent<game::DestroyGateByBomb>();
@@ -315,12 +514,12 @@ protected:
         w.Frames(1);
     }
     bool Intact() const {
-        return HasNamed(gateObject, "MeshRenderer") && HasNamed(gateObject, "MeshCollider") &&
-               HasNamed(gateObject, "MeshFilter");
+        return Has<engine::MeshRenderer>(gateObject) && Has<engine::MeshCollider>(gateObject) &&
+               Has<engine::MeshFilter>(gateObject);
     }
     bool Gone() const {
-        return !HasNamed(gateObject, "MeshRenderer") && !HasNamed(gateObject, "MeshCollider") &&
-               !HasNamed(gateObject, "MeshFilter");
+        return !Has<engine::MeshRenderer>(gateObject) && !Has<engine::MeshCollider>(gateObject) &&
+               !Has<engine::MeshFilter>(gateObject);
     }
 };
 
@@ -350,7 +549,9 @@ TEST_F(GateTest, BombDetonatesTenSecondsAfterPlanting) {
     auto explosions = Named(world(), "Explosion");
     ASSERT_EQ(explosions.size(), 1u);
     EXPECT_TRUE(engine::math::Equal(explosions[0]->transform().position(), {3, 2.0f, 5}));
-    EXPECT_LT(engine::math::Angle(explosions[0]->transform().rotation(), gateObject.transform().rotation()), 0.01f);
+    EXPECT_LT(engine::math::Angle(explosions[0]->transform().rotation(),
+                                  gateObject.transform().rotation()),
+              0.01f);
 
     world().StepSeconds(11);
     EXPECT_EQ(Named(world(), "Explosion").size(), 1u);
@@ -416,7 +617,8 @@ TEST_F(WorldTest, SecondButtonWorksTheSameDoorSet) {
     auto& door = doorObject.AddComponent<game::InterfaceDoorOpen>();
     auto& button = world().CreateObject("Button").AddComponent<game::ButtonManipulateDoorMassive>();
     button._doors = {&door, nullptr};
-    auto& helper = world().CreateObject("Helper").AddComponent<game::ButtonManipulateDoorMassiveHelper>();
+    auto& helper =
+        world().CreateObject("Helper").AddComponent<game::ButtonManipulateDoorMassiveHelper>();
     helper._doors = &button;
     helper.ActivateByInventar(nullptr);
     EXPECT_EQ(button.Status(), 1);
@@ -426,7 +628,8 @@ TEST_F(WorldTest, SecondButtonWorksTheSameDoorSet) {
     EXPECT_FALSE(door.Opened());
 
     // Helpers passing to each other in a ring end the pass instead of looping.
-    auto& other = world().CreateObject("Helper2").AddComponent<game::ButtonManipulateDoorMassiveHelper>();
+    auto& other =
+        world().CreateObject("Helper2").AddComponent<game::ButtonManipulateDoorMassiveHelper>();
     other._doors = &helper;
     helper._doors = &other;
     helper.ActivateByInventar(nullptr);

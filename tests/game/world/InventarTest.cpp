@@ -51,10 +51,21 @@ TEST_F(InventarTest, AddObjectsKeepsOnlyPositiveCounts) {
         {"take all back", {{GOTypes::Gun_Ammo, 30}}, GOTypes::Gun_Ammo, -30, {}},
         {"take more than held", {{GOTypes::Gun_Ammo, 3}}, GOTypes::Gun_Ammo, -5, {}},
         {"zero of a kind not held", {}, GOTypes::Silver_Key, 0, {}},
-        {"zero of a kind held", {{GOTypes::Silver_Key, 2}}, GOTypes::Silver_Key, 0, {{GOTypes::Silver_Key, 2}}},
-        {"negative of a kind not held", {{GOTypes::Gun, 1}}, GOTypes::Bomb_with_a_clock, -1, {{GOTypes::Gun, 1}}},
+        {"zero of a kind held",
+         {{GOTypes::Silver_Key, 2}},
+         GOTypes::Silver_Key,
+         0,
+         {{GOTypes::Silver_Key, 2}}},
+        {"negative of a kind not held",
+         {{GOTypes::Gun, 1}},
+         GOTypes::Bomb_with_a_clock,
+         -1,
+         {{GOTypes::Gun, 1}}},
         {"adds up", {{GOTypes::Gun_Ammo, 12}}, GOTypes::Gun_Ammo, 18, {{GOTypes::Gun_Ammo, 30}}},
-        {"no wrap past the top", {{GOTypes::Gun_Ammo, std::numeric_limits<int>::max() - 1}}, GOTypes::Gun_Ammo, 5,
+        {"no wrap past the top",
+         {{GOTypes::Gun_Ammo, std::numeric_limits<int>::max() - 1}},
+         GOTypes::Gun_Ammo,
+         5,
          {{GOTypes::Gun_Ammo, std::numeric_limits<int>::max()}}},
     };
     for (const Case& c : cases) {
@@ -110,9 +121,18 @@ TEST_F(InventarTest, IconsPerKind) {
 }
 
 TEST(GOTypesNames, AreTheDeclaredNamesBothWays) {
-    const char* names[] = {"none",         "Gun",          "Shotgun",         "Machinegun",
-                           "Bomb_with_a_clock", "Silver_Key", "Gun_Ammo",     "Shotgun_Ammo",
-                           "Machinegun_Ammo", "Flat_Battery", "Charged_Battery", "Can_With_Fuel"};
+    const char* names[] = {"none",
+                           "Gun",
+                           "Shotgun",
+                           "Machinegun",
+                           "Bomb_with_a_clock",
+                           "Silver_Key",
+                           "Gun_Ammo",
+                           "Shotgun_Ammo",
+                           "Machinegun_Ammo",
+                           "Flat_Battery",
+                           "Charged_Battery",
+                           "Can_With_Fuel"};
     for (int v = 0; v < Inventar::kGOTypesCount; ++v) {
         EXPECT_EQ(Inventar::GOTypesName(static_cast<GOTypes>(v)), names[v]);
         GOTypes back = GOTypes::none;
@@ -168,7 +188,9 @@ TEST_F(WorldTest, SceneDataRefusesUnsettableFields) {
                               "items.json");
         FAIL() << "a misspelt kind must be refused";
     } catch (const engine::ContentError& e) {
-        EXPECT_NE(std::string(e.what()).find("items.json: /Item: TakeObject._goType"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("items.json: /Item: TakeObject._goType"),
+                  std::string::npos)
+            << e.what();
         EXPECT_NE(std::string(e.what()).find("Silver_Key"), std::string::npos) << e.what();
     }
 }

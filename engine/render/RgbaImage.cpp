@@ -1,4 +1,4 @@
-#include "engine/render/ImageFile.h"
+#include "engine/render/RgbaImage.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-Color Image::Pixel(int x, int y) const {
+Color RgbaImage::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color{0, 0, 0, 0};
     const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
     return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
@@ -24,7 +24,7 @@ void AppendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "cannot write " + path + ": the picture is empty";
@@ -55,7 +55,7 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
     return true;
 }
 
-bool ReadImage(const std::string& path, Image& out, std::string& error) {
+bool ReadImage(const std::string& path, RgbaImage& out, std::string& error) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!pixels) {

@@ -10,7 +10,7 @@
 namespace engine {
 
 /// RGBA pixels, 4 bytes each, rows from the top (file order).
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -22,8 +22,8 @@ struct Image {
 /// Writes `image` as a PNG. The file appears whole or not at all: the data
 /// goes to a temporary file next to it that is then renamed. False with
 /// `error` when the folder or the file cannot be written.
-bool WritePng(const std::string& path, const Image& image, std::string& error);
+bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
 /// Reads a PNG (or another format stb_image knows) as RGBA.
-bool ReadImage(const std::string& path, Image& out, std::string& error);
+bool ReadImage(const std::string& path, RgbaImage& out, std::string& error);
 
 }  // namespace engine

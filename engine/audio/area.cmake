@@ -1,0 +1,1 @@
+add_area(engine audio DEPS engine_core SDL2::SDL2)

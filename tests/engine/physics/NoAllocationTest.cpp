@@ -1,0 +1,89 @@
+// Ray casts and overlaps run on hot paths (guns, ground checks, kicks):
+// once their buffers have grown they must not allocate at all, neither in
+// our code nor inside Bullet.
+
+#include <gtest/gtest.h>
+
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/engine/physics/PhysicsTestUtil.h"
+
+// The replacement operators below pair with malloc and free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+
+void* CountingAlloc(size_t size) {
+    if (g_counting) ++g_allocations;
+    return std::malloc(size);
+}
+void CountingFree(void* p) { std::free(p); }
+void* CountingAlignedAlloc(size_t size, int alignment) {
+    if (g_counting) ++g_allocations;
+    return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
+}
+// Installed before main, for the whole program: Bullet must free each block
+// with the functions that made it.
+const bool g_installed = [] {
+    btAlignedAllocSetCustom(&CountingAlloc, &CountingFree);
+    btAlignedAllocSetCustomAligned(&CountingAlignedAlloc, &CountingFree);
+    return true;
+}();
+}  // namespace
+
+// Under the address sanitizer its own operators must stay; there only
+// Bullet's allocations are counted.
+#if !defined(__SANITIZE_ADDRESS__)
+void* operator new(size_t size) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+#endif
+
+using namespace engine;
+using namespace physics_test;
+
+TEST(PhysicsQueries, QueriesDoNotAllocateOnceWarm) {
+    ASSERT_TRUE(g_installed);
+    testing_support::TestWorld w;
+    Floor(*w);
+    for (int i = 0; i < 50; ++i) {
+        SceneObject& o = Box(*w, "Box", Vec3(i % 10 - 5.0f, 0.5f, i / 10 - 2.5f), Vec3(0.5f));
+        if (i % 3 == 0) o.GetComponent<BoxCollider>()->SetIsTrigger(true);
+        if (i % 5 == 0) o.AddComponent<RigidBody>().SetIsKinematic(true);
+    }
+    w.Frames(3);
+    RaycastHit hit;
+    std::vector<RaycastHit> hits;
+    std::vector<Collider*> found;
+    auto run = [&] {
+        int n = 0;
+        for (int i = 0; i < 20; ++i) {
+            Vec3 o(i * 0.3f - 3, 5, 0.1f * i);
+            n += Physics::Raycast(o, Vec3(0.1f, -1, 0), hit);
+            n += Physics::Raycast(o, Vec3(0, -1, 0), 10.0f, layers::kDefaultRaycast, false);
+            n += Physics::RaycastAll(o, Vec3(0, -1, 0.2f), hits);
+            n += Physics::OverlapSphere(Vec3(o.x, 0.5f, o.z), 1.5f, found);
+            n += Physics::SphereCast(o, 0.3f, Vec3(0, -1, 0), hit);
+            n += Physics::SphereCastAll(o, 0.3f, Vec3(0, -1, 0), hits);
+        }
+        return n;
+    };
+    int warm = run();
+    g_allocations = 0;
+    g_counting = true;
+    int again = run();
+    g_counting = false;
+    EXPECT_EQ(warm, again);
+    EXPECT_GT(again, 0);
+    EXPECT_EQ(g_allocations.load(), 0);
+}
