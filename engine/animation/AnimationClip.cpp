@@ -35,7 +35,7 @@ Vec3 Numbers(const nlohmann::json& j, int dims, const std::string& where) {
 Quat RotY(float degrees) { return math::AngleAxis(degrees, math::kUp); }
 
 /// One authored curve before baking.
-struct CurveSpec {
+struct CurveSource {
     int dims = 3;
     bool constant = true;
     Vec3 value{0};
@@ -76,7 +76,7 @@ struct CurveSpec {
     }
 };
 
-void ReadWave(const nlohmann::json& j, int dims, const std::string& where, CurveSpec::Wave& w) {
+void ReadWave(const nlohmann::json& j, int dims, const std::string& where, CurveSource::Wave& w) {
     if (!j.is_object()) Fail(where, "a wave is an object");
     for (auto& [key, value] : j.items()) {
         std::string at = where + "." + key;
@@ -93,8 +93,8 @@ void ReadWave(const nlohmann::json& j, int dims, const std::string& where, Curve
     }
 }
 
-CurveSpec ReadCurve(const nlohmann::json& j, int dims, float length, const std::string& where) {
-    CurveSpec c;
+CurveSource ReadCurve(const nlohmann::json& j, int dims, float length, const std::string& where) {
+    CurveSource c;
     c.dims = dims;
     if (j.is_array() || j.is_number()) {
         c.value = Numbers(j, dims, where);
@@ -144,13 +144,13 @@ CurveSpec ReadCurve(const nlohmann::json& j, int dims, float length, const std::
     return c;
 }
 
-CurveSpec ScalarZero() {
-    CurveSpec c;
+CurveSource ScalarZero() {
+    CurveSource c;
     c.dims = 1;
     return c;
 }
 
-int SampleCount(const CurveSpec& c, float length, float rate) {
+int SampleCount(const CurveSource& c, float length, float rate) {
     if (c.constant) return 1;
     return std::max(2, static_cast<int>(std::ceil(length * rate - 1e-4f)) + 1);
 }
@@ -183,6 +183,10 @@ float AnimationClip::LocalTime(float time) const {
 }
 
 Quat AnimationClip::SampleRotation(const Channel& c, float t) const {
+    return glm::normalize(SampleRotationRaw(c, t));
+}
+
+Quat AnimationClip::SampleRotationRaw(const Channel& c, float t) const {
     if (c.count == 1) return rotations_[c.first];
     float u = std::clamp(t / length, 0.0f, 1.0f) * (c.count - 1);
     int i = std::min(static_cast<int>(u), c.count - 2);
@@ -191,7 +195,7 @@ Quat AnimationClip::SampleRotation(const Channel& c, float t) const {
     const Quat& b = rotations_[c.first + i + 1];
     // Neighbouring samples share a hemisphere (baked so), so a plain
     // normalised lerp is accurate between them.
-    return glm::normalize(a * (1.0f - f) + b * f);
+    return a * (1.0f - f) + b * f;
 }
 
 Vec3 AnimationClip::SamplePosition(const Channel& c, float t) const {
@@ -317,10 +321,10 @@ AnimationClip AnimationClip::Read(const nlohmann::json& j, const std::vector<Ani
                 if (key == "bone" || key == "path") continue;
                 if (key != "rotation" && key != "position") Fail(kat, "unknown curve entry key");
                 any = true;
-                CurveSpec spec = ReadCurve(value, 3, clip.length, kat);
+                CurveSource entry = ReadCurve(value, 3, clip.length, kat);
                 Channel ch = base;
                 ch.rotation = key == "rotation";
-                ch.count = SampleCount(spec, clip.length, rate);
+                ch.count = SampleCount(entry, clip.length, rate);
                 for (const Channel& other : clip.channels_)
                     if (other.bone == ch.bone && other.path == ch.path && other.rotation == ch.rotation)
                         Fail(kat, "this target is animated twice");
@@ -328,7 +332,7 @@ AnimationClip AnimationClip::Read(const nlohmann::json& j, const std::vector<Ani
                     ch.first = static_cast<int>(clip.rotations_.size());
                     for (int s = 0; s < ch.count; ++s) {
                         float t = ch.count == 1 ? 0 : clip.length * s / (ch.count - 1);
-                        Quat q = math::Euler(spec.Eval(t, clip.length, clip.loop));
+                        Quat q = math::Euler(entry.Eval(t, clip.length, clip.loop));
                         if (s > 0 && glm::dot(q, clip.rotations_.back()) < 0) q = -q;
                         clip.rotations_.push_back(q);
                     }
@@ -336,7 +340,7 @@ AnimationClip AnimationClip::Read(const nlohmann::json& j, const std::vector<Ani
                     ch.first = static_cast<int>(clip.positions_.size());
                     for (int s = 0; s < ch.count; ++s) {
                         float t = ch.count == 1 ? 0 : clip.length * s / (ch.count - 1);
-                        clip.positions_.push_back(spec.Eval(t, clip.length, clip.loop));
+                        clip.positions_.push_back(entry.Eval(t, clip.length, clip.loop));
                     }
                 }
                 clip.channels_.push_back(ch);
@@ -359,9 +363,9 @@ AnimationClip AnimationClip::Read(const nlohmann::json& j, const std::vector<Ani
         clip.rootPosition_.resize(n);
         clip.rootYaw_.resize(n);
         if (absolute) {
-            CurveSpec pos = r.contains("position") ? ReadCurve(r["position"], 3, clip.length, rat + ".position")
-                                                   : CurveSpec{};
-            CurveSpec yaw = r.contains("yaw") ? ReadCurve(r["yaw"], 1, clip.length, rat + ".yaw") : ScalarZero();
+            CurveSource pos = r.contains("position") ? ReadCurve(r["position"], 3, clip.length, rat + ".position")
+                                                   : CurveSource{};
+            CurveSource yaw = r.contains("yaw") ? ReadCurve(r["yaw"], 1, clip.length, rat + ".yaw") : ScalarZero();
             Vec3 p0 = pos.Eval(0, clip.length, clip.loop);
             float y0 = yaw.Eval(0, clip.length, clip.loop).x;
             for (int s = 0; s < n; ++s) {
@@ -370,9 +374,9 @@ AnimationClip AnimationClip::Read(const nlohmann::json& j, const std::vector<Ani
                 clip.rootYaw_[s] = yaw.Eval(t, clip.length, clip.loop).x - y0;
             }
         } else {
-            CurveSpec vel = r.contains("velocity") ? ReadCurve(r["velocity"], 3, clip.length, rat + ".velocity")
-                                                   : CurveSpec{};
-            CurveSpec turn = r.contains("turn") ? ReadCurve(r["turn"], 1, clip.length, rat + ".turn") : ScalarZero();
+            CurveSource vel = r.contains("velocity") ? ReadCurve(r["velocity"], 3, clip.length, rat + ".velocity")
+                                                   : CurveSource{};
+            CurveSource turn = r.contains("turn") ? ReadCurve(r["turn"], 1, clip.length, rat + ".turn") : ScalarZero();
             // Integrated in the turning root's axes, finely between samples.
             const int sub = 8;
             Vec3 p(0);

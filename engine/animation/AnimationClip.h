@@ -21,6 +21,14 @@
 //   take one number where the others take three.
 // Root positions and bone positions are in metres of a 1.8 m reference
 // human; the animator scales them by its rig's size (Animator::humanScale).
+//
+// On our rigs (HumanoidBuilder: T-pose, identity bind rotations) the signs
+// work out as: a leg swings forward with negative x, a knee bends with
+// positive x on the lower leg, toes lift with negative x on the foot; the
+// spine, chest and head lean forward with positive x and turn right with
+// positive y; the left upper arm hangs down at z +75..80 (the right at
+// -75..80), and then swings forward with negative x; the left elbow bends
+// with positive y (the right with negative y). "mirror" swaps the sides.
 
 #include <memory>
 #include <string>
@@ -69,6 +77,9 @@ public:
     float LocalTime(float time) const;
     /// Rotation on top of the bind pose at a local time.
     Quat SampleRotation(const Channel& c, float localTime) const;
+    /// The same without the final normalisation (a hair short of unit
+    /// length), for sums that are normalised afterwards.
+    Quat SampleRotationRaw(const Channel& c, float localTime) const;
     /// Offset from the bind position at a local time (reference metres).
     Vec3 SamplePosition(const Channel& c, float localTime) const;
 

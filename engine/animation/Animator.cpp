@@ -27,7 +27,8 @@ const HumanBone kGoalBones[4][3] = {
 };
 
 inline Vec4 Identity4() { return Vec4(0, 0, 0, 1); }
-inline Quat ToQuat(const Vec4& v) { return glm::normalize(math::QuatXYZW(v.x, v.y, v.z, v.w)); }
+// Not normalised: Transform::SetLocalRotation normalises what it is given.
+inline Quat ToQuat(const Vec4& v) { return math::QuatXYZW(v.x, v.y, v.z, v.w); }
 inline Vec4 ToVec4(const Quat& q) { return Vec4(q.x, q.y, q.z, q.w); }
 
 }  // namespace
@@ -65,6 +66,7 @@ Animator::Animator(const Animator& o)
     // A copy plays from the start; its bones are found again in its own
     // hierarchy (the copied references already point there).
     slotSearched_.assign(o.slotSearched_.size(), 0);
+    bindModelRotInv_ = o.bindModelRotInv_;
     SetController(o.controller_);
 }
 
@@ -130,14 +132,14 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     // Each animator has its own state behaviours; their data fields were
     // checked when the controller was read.
     World* w = owner_ ? &world() : World::CurrentOrNull();
-    for (const auto& spec : c.behaviours) {
-        behaviours_.push_back(spec.type->make());
+    for (const auto& entry : c.behaviours) {
+        behaviours_.push_back(entry.type->make());
         if (!w) continue;
         LoadContext ctx(*w, c.file);
-        ctx.component = spec.type->name;
-        for (auto& [key, value] : spec.fields.items()) {
+        ctx.component = entry.type->name;
+        for (auto& [key, value] : entry.fields.items()) {
             ctx.field = key;
-            if (const auto* fi = spec.type->FindField(key)) fi->read(*behaviours_.back(), value, ctx);
+            if (const auto* fi = entry.type->FindField(key)) fi->read(*behaviours_.back(), value, ctx);
         }
     }
     const size_t n = static_cast<size_t>(c.slotCount());
@@ -147,9 +149,16 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     layerPos_.assign(n, Vec3(0));
     rotCover_.assign(n, 0.0f);
     posCover_.assign(n, 0.0f);
-    size_t maxChildren = 1;
-    for (const auto& s : c.states) maxChildren = std::max(maxChildren, s.motion.children.size());
-    childWeights_.assign(maxChildren, 0.0f);
+    stateWeightOffset_.clear();
+    int total = 0;
+    for (const auto& s : c.states) {
+        stateWeightOffset_.push_back(total);
+        total += static_cast<int>(s.motion.children.size());
+    }
+    stateWeights_.assign(std::max(total, 1), 0.0f);
+    stateWeightStamp_.assign(c.states.size(), 0);
+    stateDuration_.assign(c.states.size(), 1.0f);
+    ++paramStamp_;
     size_t maxEvents = 8;
     for (const auto& use : c.clips) maxEvents += use.clip->events.size() * 2;
     pendingEvents_.clear();
@@ -177,6 +186,7 @@ void Animator::Bind(bool recapture) {
     bindPos_.resize(std::max(bindPos_.size(), n), Vec3(0));
     bindRot_.resize(std::max(bindRot_.size(), n), math::Identity());
     bindModelRot_.resize(std::max(bindModelRot_.size(), n), math::Identity());
+    bindModelRotInv_.resize(bindModelRot_.size(), math::Identity());
     bindValid_.resize(std::max(bindValid_.size(), n), 0);
     slotSearched_.resize(std::max(slotSearched_.size(), n), 0);
     Transform& self = transform();
@@ -203,6 +213,7 @@ void Animator::Bind(bool recapture) {
             bindPos_[s] = t->localPosition();
             bindRot_[s] = t->localRotation();
             bindModelRot_[s] = math::Normalize(selfInv * t->rotation());
+            bindModelRotInv_[s] = math::Inverse(bindModelRot_[s]);
             bindValid_[s] = 1;
         }
     }
@@ -264,11 +275,13 @@ void Animator::SetFloat(std::string_view name, float value) {
     if (p < 0) return;
     params_[p].f = value;
     params_[p].velocity = 0;
+    ++paramStamp_;
 }
 
 void Animator::SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
     int p = Param(name, PT::Float);
     if (p < 0) return;
+    ++paramStamp_;
     if (dampTime <= 0) {
         params_[p].f = value;
         params_[p].velocity = 0;
@@ -283,7 +296,10 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    if (int p = Param(name, PT::Int); p >= 0) params_[p].i = value;
+    if (int p = Param(name, PT::Int); p >= 0) {
+        params_[p].i = value;
+        ++paramStamp_;
+    }
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -416,11 +432,24 @@ bool Animator::StateLoops(int state) const {
     return controller_->clips[m.children[0].clip].clip->loop;
 }
 
-void Animator::ChildWeights(int state) {
+const float* Animator::ChildWeights(int state) {
+    float* w = stateWeights_.data() + stateWeightOffset_[state];
+    if (stateWeightStamp_[state] == paramStamp_) return w;
+    stateWeightStamp_[state] = paramStamp_;
     const AnimatorMotion& m = controller_->states[state].motion;
     const size_t n = m.children.size();
-    float* w = childWeights_.data();
     for (size_t i = 0; i < n; ++i) w[i] = 0;
+    ComputeWeights(state, w);
+    float d = 0;
+    for (size_t i = 0; i < n; ++i)
+        d += w[i] * controller_->clips[m.children[i].clip].clip->length / m.children[i].timeScale;
+    stateDuration_[state] = d > 1e-6f ? d : 1.0f;
+    return w;
+}
+
+void Animator::ComputeWeights(int state, float* w) const {
+    const AnimatorMotion& m = controller_->states[state].motion;
+    const size_t n = m.children.size();
     if (n == 0) return;
     if (m.kind == AnimatorMotion::Kind::Clip || n == 1) {
         w[0] = 1;
@@ -485,19 +514,14 @@ void Animator::ChildWeights(int state) {
 }
 
 float Animator::StateDuration(int state) {
-    const AnimatorMotion& m = controller_->states[state].motion;
-    if (m.children.empty()) return 1.0f;
     ChildWeights(state);
-    float d = 0;
-    for (size_t i = 0; i < m.children.size(); ++i)
-        d += childWeights_[i] * controller_->clips[m.children[i].clip].clip->length / m.children[i].timeScale;
-    return d > 1e-6f ? d : 1.0f;
+    return stateDuration_[state];
 }
 
 void Animator::CollectRootAndEvents(int state, float t0, float t1, float weight, bool root, bool events) {
     const AnimatorMotion& m = controller_->states[state].motion;
     if (m.children.empty() || weight <= 0) return;
-    ChildWeights(state);
+    const float* childWeights_ = ChildWeights(state);
     size_t loudest = 0;
     for (size_t i = 0; i < m.children.size(); ++i) {
         if (childWeights_[i] > childWeights_[loudest]) loudest = i;
@@ -674,7 +698,7 @@ void Animator::AccumulateState(int state, float normalizedTime, float weight, st
                                std::vector<Vec3>& pos, std::vector<float>* rotCover, std::vector<float>* posCover) {
     const AnimatorMotion& m = controller_->states[state].motion;
     if (m.children.empty() || weight <= 0) return;
-    ChildWeights(state);
+    const float* childWeights_ = ChildWeights(state);
     const Vec4 base = rotCover ? Vec4(0) : Identity4();
     for (size_t i = 0; i < m.children.size(); ++i) {
         float w = childWeights_[i] * weight;
@@ -686,7 +710,7 @@ void Animator::AccumulateState(int state, float normalizedTime, float weight, st
         for (size_t c = 0; c < channels.size(); ++c) {
             const int s = use.slots[c];
             if (channels[c].rotation) {
-                Vec4 v = ToVec4(clip.SampleRotation(channels[c], t));
+                Vec4 v = ToVec4(clip.SampleRotationRaw(channels[c], t));
                 if (v.w < 0) v = -v;
                 // On the base layer missing channels count as the bind pose:
                 // the sum starts at identity and each clip adds its
@@ -800,7 +824,7 @@ void Animator::DispatchEvents() {
 Quat Animator::ModelForward(HumanBone b, Vec3& forward) const {
     Transform* t = Slot(b);
     int i = static_cast<int>(b);
-    Quat g = t->rotation() * math::Inverse(bindModelRot_[i]);
+    Quat g = t->rotation() * bindModelRotInv_[i];
     forward = g * math::kForward;
     return g;
 }

@@ -212,7 +212,10 @@ private:
     float StateDuration(int state);
     float StateSpeed(int state) const;
     bool StateLoops(int state) const;
-    void ChildWeights(int state);
+    /// Blend weights of a state's children (cached until a number parameter
+    /// changes).
+    const float* ChildWeights(int state);
+    void ComputeWeights(int state, float* w) const;
     void CollectRootAndEvents(int state, float t0, float t1, float weight, bool root, bool events);
     const AnimatorTransition* FindTransition(int layer);
     bool ConditionsHold(const AnimatorTransition& t) const;
@@ -259,7 +262,12 @@ private:
     std::vector<Vec4> poseRot_, layerRot_;
     std::vector<Vec3> posePos_, layerPos_;
     std::vector<float> rotCover_, posCover_;
-    std::vector<float> childWeights_;
+    std::vector<float> stateWeights_;
+    std::vector<int> stateWeightOffset_;
+    std::vector<uint32_t> stateWeightStamp_;
+    std::vector<float> stateDuration_;
+    uint32_t paramStamp_ = 1;
+    std::vector<Quat> bindModelRotInv_;
     std::vector<const AnimationEvent*> pendingEvents_;
 
     RootDelta root_;

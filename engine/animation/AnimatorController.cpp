@@ -230,22 +230,22 @@ private:
             const std::string& name = String(b["type"], bat + ".type");
             const StateBehaviourType* type = StateBehaviourRegistry::Get().Find(name);
             if (!type) Fail(bat + ".type", "unknown state behaviour \"" + name + "\"");
-            AnimatorController::BehaviourSpec spec{type, nlohmann::json::object()};
+            AnimatorController::BehaviourEntry entry{type, nlohmann::json::object()};
             for (auto& [key, value] : b.items())
-                if (key != "type") spec.fields[key] = value;
+                if (key != "type") entry.fields[key] = value;
             // Read once now so bad values are refused with the file, not
             // when a character first plays the state.
             auto probe = type->make();
             LoadContext ctx(world_, c_.file);
             ctx.objectPath = bat;
             ctx.component = name;
-            for (auto& [key, value] : spec.fields.items()) {
+            for (auto& [key, value] : entry.fields.items()) {
                 ctx.field = key;
                 const StateBehaviourType::FieldInfo* fi = type->FindField(key);
                 if (!fi) ctx.Fail("unknown field");
                 fi->read(*probe, value, ctx);
             }
-            c_.behaviours.push_back(std::move(spec));
+            c_.behaviours.push_back(std::move(entry));
         }
         state.behaviourCount = static_cast<int>(c_.behaviours.size()) - state.firstBehaviour;
     }

@@ -114,7 +114,7 @@ public:
         const AnimationClip* clip = nullptr;
         std::vector<int> slots;  ///< -1: a target outside the slots (never)
     };
-    struct BehaviourSpec {
+    struct BehaviourEntry {
         const StateBehaviourType* type = nullptr;
         nlohmann::json fields;  ///< the entry without "type"
     };
@@ -125,7 +125,7 @@ public:
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> transitions;
     std::vector<ClipUse> clips;
-    std::vector<BehaviourSpec> behaviours;
+    std::vector<BehaviourEntry> behaviours;
     /// Pose slots: 0 .. kHumanBoneCount-1 are the humanoid bones, then one
     /// per transform path a clip animates.
     std::vector<std::string> paths;

@@ -316,7 +316,6 @@ std::shared_ptr<Mesh> HumanoidBuilder::FaceMesh(const HumanoidShape& sh) {
         }
         m.blendShapes.push_back(std::move(b));
     };
-    std::vector<BlendShape> fixed;
     // The indices the face animation binds: 0, 1 lids, 2, 3 brows, 48, 49 lips.
     shape("eyelidLeftClosed", "lidLeft", Vec3(0, -0.026f, 0.002f), true);
     shape("eyelidRightClosed", "lidRight", Vec3(0, -0.026f, 0.002f), true);

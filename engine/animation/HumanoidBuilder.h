@@ -11,7 +11,11 @@
 //
 // Bones that already exist below the root (a template may list them, with
 // their colliders and joints, in any arrangement) are kept and moved into
-// place; missing ones are made.
+// place; missing ones are made. List "hips" first among the root's children
+// when other parts of the game walk the bodies below the root in order.
+//
+// In our gun-holding clips the right hand's axes match the character's, so
+// a gun modelled along +z, attached at the hand bone, points forward.
 
 #include <memory>
 

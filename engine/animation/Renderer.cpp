@@ -20,8 +20,8 @@ Renderer::Renderer(const Renderer& o) : Behaviour(o), materials_(o.materials_) {
 Renderer::~Renderer() = default;
 
 void Renderer::Describe(Fields<Renderer>& f) {
-    f.Setter("material", &Renderer::SetSharedMaterial);
-    f.Setter("color", &Renderer::SetColor);
+    f.Setter("material", &Renderer::SetMaterialData);
+    f.Setter("color", &Renderer::SetColorData);
     f.Setter("texture", &Renderer::SetTexture);
 }
 
@@ -68,6 +68,17 @@ void Renderer::SetColor(Color c) {
     Material& m = material();
     m.color = c;
     m.MarkChanged();
+}
+
+void Renderer::SetColorData(Color c) {
+    SetColor(c);
+    hasDataColor_ = true;
+    dataColor_ = c;
+}
+
+void Renderer::SetMaterialData(std::shared_ptr<Material> m) {
+    SetSharedMaterial(std::move(m));
+    if (hasDataColor_) SetColor(dataColor_);
 }
 
 void Renderer::SetTexture(Texture t) { material().SetMainTexture(std::move(t)); }

@@ -9,7 +9,8 @@
 // Scene data (any renderer):
 //   "material": a material file name (shared with every renderer naming it)
 //               or a material object (this renderer's own), see Material.h
-//   "color":    colour of the renderer's own material
+//   "color":    colour of the renderer's own material (with "material": of
+//               its own copy of that material)
 //   "texture":  main texture of the renderer's own material
 
 #include <memory>
@@ -58,6 +59,12 @@ public:
 
 private:
     friend class RendererVisibility;
+    // Scene data reads keys in name order ("color" before "material"): a
+    // colour given with a material file tints this renderer's copy of it.
+    void SetColorData(Color c);
+    void SetMaterialData(std::shared_ptr<Material> m);
+    bool hasDataColor_ = false;
+    Color dataColor_;
     std::vector<std::shared_ptr<Material>> materials_;
     std::vector<bool> own_;
     bool visible_ = false;

@@ -68,9 +68,12 @@ void RendererVisibility::UpdateVisibility() {
     cameras_.clear();
     world().scene().ForEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
+        // By class identity, not a cast: this walks every component each frame.
         for (size_t i = 1; i < o.components().size(); ++i) {
             Component* c = o.components()[i].get();
-            if (auto* cam = dynamic_cast<Camera*>(c); cam && cam->enabled()) cameras_.push_back(cam);
+            if (!c->IsExactly<Camera>()) continue;
+            auto* cam = static_cast<Camera*>(c);
+            if (cam->enabled()) cameras_.push_back(cam);
         }
     });
     ++walking_;

@@ -5,7 +5,8 @@
 // that no camera saw and now one does gets OnBecameVisible called on the
 // behaviours of its object; one that leaves the view of every camera gets
 // OnBecameInvisible. Disabling a renderer while it is visible counts as
-// leaving the view. Renderers start invisible.
+// leaving the view. Renderers start invisible. Cameras are the Camera
+// component itself (classes derived from it are not looked for).
 
 #include <vector>
 

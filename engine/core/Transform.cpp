@@ -30,8 +30,13 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    // T * R * S composed directly: the rotation's columns scaled, the
+    // translation in the last column.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = math::Normalize(parent_->worldRotation_ * localRotation_);

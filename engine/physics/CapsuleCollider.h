@@ -4,11 +4,12 @@
 // `height` runs from cap tip to cap tip; a height below twice the radius
 // makes a sphere.
 
+#include "engine/core/CapsuleShape.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
-class CapsuleCollider final : public Collider {
+class CapsuleCollider final : public Collider, public CapsuleShape {
 public:
     const Vec3& center() const { return center_; }
     void SetCenter(const Vec3& v);
@@ -20,6 +21,8 @@ public:
     void SetDirection(int axis);  ///< 0 x, 1 y, 2 z
 
     LocalShape localShape() const override;
+    /// The capsule in world space, scaled like the collider (cloth reads it).
+    bool WorldCapsule(Vec3& pointA, Vec3& pointB, float& radius) const override;
     static void Describe(Fields<CapsuleCollider>& f);
 
 private:

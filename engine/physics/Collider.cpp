@@ -268,6 +268,25 @@ Collider::LocalShape CapsuleCollider::localShape() const {
     return s;
 }
 
+bool CapsuleCollider::WorldCapsule(Vec3& pointA, Vec3& pointB, float& radius) const {
+    if (!isActiveAndEnabled()) return false;
+    const int axis = std::clamp(direction_, 0, 2);
+    const Vec3 scale = glm::abs(transform().lossyScale());
+    // The radius grows with the larger of the two scales across the axis.
+    float across = 0;
+    for (int i = 0; i < 3; ++i)
+        if (i != axis) across = std::max(across, scale[i]);
+    radius = radius_ * across;
+    float half = std::max(0.0f, height_ * scale[axis] * 0.5f - radius);
+    Vec3 localAxis(0);
+    localAxis[axis] = 1;
+    Vec3 c = transform().TransformPoint(center_);
+    Vec3 d = transform().TransformDirection(localAxis) * half;
+    pointA = c - d;
+    pointB = c + d;
+    return true;
+}
+
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
     auto data = std::make_shared<MeshColliderData>();
     data->vertices = std::move(vertices);

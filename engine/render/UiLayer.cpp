@@ -27,7 +27,7 @@ const GpuTexture* UiLayer::Impl::Get(uint32_t id, const SpriteLibrary& library) 
     if (id == 0) return nullptr;
     auto it = textures.find(id);
     if (it != textures.end()) return &it->second;
-    const Texture* t = library.FindTexture(id);
+    const SpriteTexture* t = library.FindTexture(id);
     if (!t || t->width <= 0 || t->height <= 0 ||
         t->pixels.size() != static_cast<size_t>(t->width) * t->height * 4)
         return nullptr;

@@ -85,9 +85,9 @@ SpriteLibrary::SpriteLibrary(World& world) : WorldSystem(world) {}
 
 SpriteLibrary& SpriteLibrary::Get() { return World::Current().System<SpriteLibrary>(); }
 
-std::shared_ptr<Texture> SpriteLibrary::AddTexture(std::string name, int width, int height,
+std::shared_ptr<SpriteTexture> SpriteLibrary::AddTexture(std::string name, int width, int height,
                                                    std::vector<uint8_t> pixels) {
-    auto t = std::make_shared<Texture>();
+    auto t = std::make_shared<SpriteTexture>();
     t->name = std::move(name);
     t->width = width;
     t->height = height;
@@ -98,7 +98,7 @@ std::shared_ptr<Texture> SpriteLibrary::AddTexture(std::string name, int width, 
     return t;
 }
 
-const Texture* SpriteLibrary::FindTexture(uint32_t id) const {
+const SpriteTexture* SpriteLibrary::FindTexture(uint32_t id) const {
     if (id == 0 || id > textures_.size()) return nullptr;
     return textures_[id - 1].get();
 }
@@ -132,7 +132,7 @@ SpriteRef SpriteLibrary::LoadBuiltin(const std::string& name, std::string* error
 SpriteRef SpriteLibrary::LoadFile(const std::string& file, const std::string& region,
                                   const std::string& name, std::string* error) {
     const std::filesystem::path root = world().options().contentRoot;
-    std::shared_ptr<Texture> tex;
+    std::shared_ptr<SpriteTexture> tex;
     if (auto it = textureByName_.find(file); it != textureByName_.end()) {
         tex = it->second;
     } else {

@@ -28,7 +28,7 @@
 namespace engine {
 
 /// RGBA pixels, 8 bits a channel, first row = top of the image.
-struct Texture {
+struct SpriteTexture {
     std::string name;
     int width = 0;
     int height = 0;
@@ -39,7 +39,7 @@ struct Texture {
 class Sprite {
 public:
     std::string name;
-    std::shared_ptr<const Texture> texture;
+    std::shared_ptr<const SpriteTexture> texture;
     /// The region, in texture pixels from the top-left corner.
     int x = 0, y = 0, width = 0, height = 0;
     /// Left, bottom, right, top insets in pixels that a sliced image keeps
@@ -48,7 +48,7 @@ public:
 
     uint32_t textureId() const { return texture ? texture->id : 0; }
     /// Texture coordinates of the region: u from the left, v from the top row
-    /// (the first row of Texture::pixels).
+    /// (the first row of the texture's pixels).
     Vec2 uvMin() const;
     Vec2 uvMax() const;
     Vec2 size() const { return Vec2(static_cast<float>(width), static_cast<float>(height)); }
@@ -68,19 +68,19 @@ public:
     SpriteRef Create(const std::string& name, int width, int height, std::vector<uint8_t> rgba,
                      Vec4 border = Vec4(0));
     /// A texture by id, or null (the renderer uploads what it finds here).
-    const Texture* FindTexture(uint32_t id) const;
+    const SpriteTexture* FindTexture(uint32_t id) const;
     size_t textureCount() const { return textures_.size(); }
 
 private:
-    std::shared_ptr<Texture> AddTexture(std::string name, int width, int height,
+    std::shared_ptr<SpriteTexture> AddTexture(std::string name, int width, int height,
                                         std::vector<uint8_t> pixels);
     SpriteRef LoadBuiltin(const std::string& name, std::string* error);
     SpriteRef LoadFile(const std::string& file, const std::string& region, const std::string& name,
                        std::string* error);
 
     std::unordered_map<std::string, SpriteRef> sprites_;
-    std::unordered_map<std::string, std::shared_ptr<Texture>> textureByName_;
-    std::vector<std::shared_ptr<Texture>> textures_;  // index = id - 1
+    std::unordered_map<std::string, std::shared_ptr<SpriteTexture>> textureByName_;
+    std::vector<std::shared_ptr<SpriteTexture>> textures_;  // index = id - 1
 };
 
 /// A sprite field: a sprite name (see above) or null for none.

@@ -49,6 +49,41 @@ private:
     std::vector<Entry> index_;
 };
 
+/// Every inventory and interactive object on active scene objects, in the
+/// order Scene::FindObjectsOfType gives them, found in one walk. Whether a
+/// component class is either is asked once per class, not per component.
+struct SceneParts {
+    std::vector<Inventar*> inventories;
+    std::vector<InteractiveObject*> objects;
+
+    explicit SceneParts(const engine::Scene& scene) {
+        scene.ForEachObject([&](engine::SceneObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (const auto& c : o.components()) {
+                const Kind kind = KindOf(*c);
+                if (kind == Kind::Inventory)
+                    inventories.push_back(static_cast<Inventar*>(c.get()));
+                else if (kind == Kind::Object)
+                    objects.push_back(dynamic_cast<InteractiveObject*>(c.get()));
+            }
+        });
+    }
+
+private:
+    enum class Kind { Other, Inventory, Object };
+    Kind KindOf(engine::Component& c) {
+        const engine::ComponentClass* cls = &c.componentClass();
+        for (const auto& [known, kind] : classes_)
+            if (known == cls) return kind;
+        Kind kind = dynamic_cast<Inventar*>(&c)            ? Kind::Inventory
+                    : dynamic_cast<InteractiveObject*>(&c) ? Kind::Object
+                                                           : Kind::Other;
+        classes_.emplace_back(cls, kind);
+        return kind;
+    }
+    std::vector<std::pair<const engine::ComponentClass*, Kind>> classes_;
+};
+
 // Save points call the store through the world area's link. A save that
 // fails there must not take the game down with it: the old slot is intact,
 // and the failure goes to the error log.
@@ -119,7 +154,8 @@ GameProgress::GameSavedInfo GameProgress::Gather() {
         info._player_position = player->transform().position();
         info._player_eulerAngles = player->transform().eulerAngles();
     }
-    std::vector<Inventar*> inventories = scene.FindObjectsOfType<Inventar>();
+    SceneParts parts(scene);
+    const std::vector<Inventar*>& inventories = parts.inventories;
     info._inventaresIDs.resize(inventories.size());
     info._inventarAllObjectsTypes.resize(inventories.size());
     info._inventarAllObjectsCounts.resize(inventories.size());
@@ -135,7 +171,7 @@ GameProgress::GameSavedInfo GameProgress::Gather() {
             counts.push_back(count);
         }
     }
-    std::vector<InteractiveObject*> objects = scene.FindObjectsOfType<InteractiveObject>();
+    const std::vector<InteractiveObject*>& objects = parts.objects;
     info._interactivObjsIDs.resize(objects.size());
     info._interactivObjsStatuses.resize(objects.size());
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -153,7 +189,14 @@ void GameProgress::SaveSlot(int slotNum) {
     // is written to a temporary one that replaces the slot only when it is
     // complete: a failure anywhere leaves the old slot whole.
     GameSavedInfo info = Gather();
-    savefile::AtomicFileWriter out(SlotPath(slotNum));
+    std::filesystem::path path = SlotPath(slotNum);
+    // A first save on a new device finds no data folder yet.
+    std::error_code ec;
+    if (!path.parent_path().empty() && !std::filesystem::is_directory(path.parent_path(), ec) &&
+        !std::filesystem::create_directories(path.parent_path(), ec) && ec)
+        throw savefile::SlotError("cannot create the data folder " + path.parent_path().string() +
+                                  ": " + ec.message());
+    savefile::AtomicFileWriter out(path);
     _allGameSerialazer().Serialize(info, out);
     out.Commit();
 }
@@ -161,7 +204,8 @@ void GameProgress::SaveSlot(int slotNum) {
 void GameProgress::Apply(const GameSavedInfo& info) {
     engine::Scene& scene = engine::World::Current().scene();
     FirstIndex inventoryAt(info._inventaresIDs);
-    for (Inventar* inventar : scene.FindObjectsOfType<Inventar>()) {
+    SceneParts parts(scene);
+    for (Inventar* inventar : parts.inventories) {
         int k = inventoryAt(inventar->UniqID());
         if (k < 0) continue;
         Inventar::ItemMap& items = inventar->allObjects();
@@ -175,7 +219,8 @@ void GameProgress::Apply(const GameSavedInfo& info) {
     // hold weak handles to the objects found before the first call.
     FirstIndex objectAt(info._interactivObjsIDs);
     std::vector<engine::Ref<InteractiveObject>> objects;
-    for (InteractiveObject* o : scene.FindObjectsOfType<InteractiveObject>()) objects.push_back(o);
+    objects.reserve(parts.objects.size());
+    for (InteractiveObject* o : parts.objects) objects.push_back(o);
     for (auto& o : objects) {
         if (!o) continue;
         int i = objectAt(o->UniqID());

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Sprite.h"
+#include "engine/ui/Sprite.h"
 #include "game/world/inventory/Inventar.h"
 
 namespace game {

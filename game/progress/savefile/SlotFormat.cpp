@@ -165,7 +165,12 @@ std::optional<int> ParseInt(const char* text) {
 // ------------------------------------------------------------------ kinds
 
 KindTable::KindTable(std::vector<Entry> entries) : entries_(std::move(entries)) {
-    for (const Entry& e : entries_) names_.emplace_back(e.name);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        names_.emplace_back(entries_[i].name);
+        size_t length = names_.back().size();
+        if (byLength_.size() <= length) byLength_.resize(length + 1);
+        byLength_[length].push_back(i);
+    }
     for (const Entry& e : entries_) {
         if (e.value < 0 || e.value > 4096) continue;
         if (byValue_.size() <= static_cast<size_t>(e.value)) byValue_.resize(e.value + 1, nullptr);
@@ -181,7 +186,8 @@ const char* KindTable::Name(int value) const {
 }
 
 std::optional<int> KindTable::Value(std::string_view name) const {
-    for (size_t i = 0; i < names_.size(); ++i)
+    if (name.size() >= byLength_.size()) return std::nullopt;
+    for (size_t i : byLength_[name.size()])
         if (names_[i] == name) return entries_[i].value;
     return std::nullopt;
 }
@@ -318,7 +324,8 @@ engine::Vec3 DocumentReader::Vector(pugi::xml_node element) const {
 void DocumentReader::Ints(pugi::xml_node list, const char* itemName, std::vector<int>& out) const {
     out.clear();
     out.reserve(CountChildren(list));
-    for (pugi::xml_node c : list.children(itemName)) {
+    for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
+        if (!Named(c, itemName)) continue;
         std::optional<int> i = ParseInt(static_cast<const char*>(c.child_value()));
         if (!i) Fail(c, Quoted(c.child_value()).append(" is not an int"));
         out.push_back(*i);

@@ -90,11 +90,13 @@ public:
     const char* Name(int value) const;
     /// The value named `name`, or nothing.
     std::optional<int> Value(std::string_view name) const;
+    size_t size() const { return entries_.size(); }
 
 private:
     std::vector<Entry> entries_;
-    std::vector<std::string_view> names_;  // of entries_, for lookups by name
-    std::vector<const char*> byValue_;     // for values 0 .. n-1
+    std::vector<std::string_view> names_;        // of entries_
+    std::vector<std::vector<size_t>> byLength_;  // entries_ indices by name length
+    std::vector<const char*> byValue_;           // for values 0 .. n-1
 };
 
 /// The record one slot file holds. `Kind` is the item-kind enumeration.
@@ -149,6 +151,14 @@ public:
     int Kind(pugi::xml_node item, const KindTable& kinds) const;
     /// Number of element children (to size lists before filling them).
     static size_t CountChildren(pugi::xml_node parent);
+    /// Whether `node` is an element named `name`.
+    static bool Named(pugi::xml_node node, const char* name) {
+        // Only elements have names here: text and comments have none, and
+        // processing instructions are not parsed.
+        const char* n = node.name();
+        while (*n != 0 && *n == *name) ++n, ++name;
+        return *n == *name;
+    }
     [[noreturn]] void Fail(pugi::xml_node at, const std::string& what) const;
     [[noreturn]] void Fail(const std::string& what) const;
 
@@ -278,16 +288,20 @@ SavedInfo<Kind> Read(const DocumentReader& r, const std::string& fileName, const
             r.Ints(e, "int", info._inventaresIDs);
         } else if (name == "_inventarAllObjectsTypes") {
             info._inventarAllObjectsTypes.clear();
-            for (pugi::xml_node list : e.children("ArrayOfGOTypes")) {
+            for (pugi::xml_node list = e.first_child(); list; list = list.next_sibling()) {
+                if (!DocumentReader::Named(list, "ArrayOfGOTypes")) continue;
+                // One inventory lists each kind at most once.
                 auto& held = info._inventarAllObjectsTypes.emplace_back();
-                held.reserve(r.CountChildren(list));
-                for (pugi::xml_node item : list.children("GOTypes"))
-                    held.push_back(static_cast<Kind>(r.Kind(item, kinds)));
+                held.reserve(kinds.size());
+                for (pugi::xml_node item = list.first_child(); item; item = item.next_sibling())
+                    if (DocumentReader::Named(item, "GOTypes"))
+                        held.push_back(static_cast<Kind>(r.Kind(item, kinds)));
             }
         } else if (name == "_inventarAllObjectsCounts") {
             info._inventarAllObjectsCounts.clear();
-            for (pugi::xml_node list : e.children("ArrayOfInt"))
-                r.Ints(list, "int", info._inventarAllObjectsCounts.emplace_back());
+            for (pugi::xml_node list = e.first_child(); list; list = list.next_sibling())
+                if (DocumentReader::Named(list, "ArrayOfInt"))
+                    r.Ints(list, "int", info._inventarAllObjectsCounts.emplace_back());
         } else if (name == "_interactivObjsIDs") {
             r.Ints(e, "int", info._interactivObjsIDs);
         } else if (name == "_interactivObjsStatuses") {

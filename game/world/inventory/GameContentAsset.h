@@ -18,7 +18,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class World;

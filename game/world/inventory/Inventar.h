@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Sprite.h"
+#include "engine/ui/Sprite.h"
 #include "game/world/inventory/OrderedMap.h"
 
 namespace engine {

@@ -195,14 +195,12 @@ engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& ar
         Paint(canvas, s, color);
     }
 
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = name;
-    sprite->width = canvas.width;
-    sprite->height = canvas.height;
-    sprite->pixels.resize(canvas.rgba.size());
+    std::vector<uint8_t> pixels(canvas.rgba.size());
     for (size_t i = 0; i < canvas.rgba.size(); ++i)
-        sprite->pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255.0f));
-    return sprite;
+        pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255.0f));
+    // Drawn icons live in the world's sprite library like any other sprite,
+    // so the renderer finds their texture.
+    return world.System<engine::SpriteLibrary>().Create(name, canvas.width, canvas.height, std::move(pixels));
 }
 
 }  // namespace game

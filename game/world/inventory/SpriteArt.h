@@ -18,7 +18,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/core/Sprite.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class World;

@@ -85,7 +85,6 @@ TEST(Humanoid, SceneDataAssemblesACharacterKeepingListedBones) {
     EXPECT_NEAR(head->position().y, 1.6f * 2.0f / 1.8f, 1e-4f);
     EXPECT_FALSE(c->transform().FindDeep("face"));
     int heads = 0;
-    c->transform().root();
     std::function<void(Transform&)> count = [&](Transform& t) {
         if (t.sceneObject().name() == "head") ++heads;
         for (Transform* ch : t.children()) count(*ch);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/animation/Material.h"
 #include "engine/animation/MeshFilter.h"
 #include "engine/animation/MeshRenderer.h"
@@ -287,4 +290,28 @@ TEST(SkinnedMesh, BoundsFollowTheBones) {
     EXPECT_TRUE(b.Contains(Vec3(50, 1.5f, 0)));
     EXPECT_TRUE(b.Contains(Vec3(50.1f, 1.5f, 0)));
     EXPECT_FALSE(b.Contains(Vec3(1, 0, 2)));
+}
+
+TEST(MeshData, MaterialFilesAreSharedAndAColourTintsAnOwnCopy) {
+    testing_support::TempDir content, data;
+    std::filesystem::create_directories(content.path() / "materials");
+    std::ofstream(content.path() / "materials" / "Stone.json")
+        << R"({"color": [0.5, 0.5, 0.5], "texture": {"procedural": "noise"}})";
+    WorldOptions options = testing_support::TestOptions(data.str());
+    options.contentRoot = content.str();
+    World w(options);
+    // Whatever the order of the keys, the colour lands on a copy.
+    w.LoadSceneJson(R"({"objects": [
+        {"name": "A", "components": [{"type": "MeshRenderer", "color": [1, 0, 0], "material": "materials/Stone.json"}]},
+        {"name": "B", "components": [{"type": "MeshRenderer", "material": "materials/Stone.json"}]},
+        {"name": "C", "components": [{"type": "MeshRenderer", "material": "materials/Stone.json"}]}]})");
+    auto* ra = w.scene().Find("A")->GetComponent<MeshRenderer>();
+    auto* rb = w.scene().Find("B")->GetComponent<MeshRenderer>();
+    auto* rc = w.scene().Find("C")->GetComponent<MeshRenderer>();
+    EXPECT_EQ(ra->sharedMaterial()->color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(ra->sharedMaterial()->mainTexture().procedural, "noise");
+    EXPECT_EQ(rb->sharedMaterial(), rc->sharedMaterial()) << "a material file is shared";
+    EXPECT_EQ(rb->sharedMaterial()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    rb->sharedMaterial()->SetMainTextureOffset({0.25f, 0});
+    EXPECT_EQ(rc->sharedMaterial()->mainTextureOffset(), Vec2(0.25f, 0));
 }

@@ -147,3 +147,23 @@ TEST(PhysicsBodies, MovingTheTransformTeleportsAndKeepsVelocity) {
     EXPECT_NEAR(o.transform().position().x, 0.02f, 1e-4f);
     EXPECT_NEAR(rb.velocity().x, 1.0f, 1e-5f);
 }
+
+TEST(CapsuleShapeOfCollider, ReportsItsWorldCapsuleScaledAndTurned) {
+    testing_support::TestWorld w;
+    engine::SceneObject& o = w->CreateObject("Limb");
+    o.transform().SetPosition({1, 2, 3});
+    o.transform().SetRotation(engine::math::Euler(0, 0, 90));  // local y turns to world -x
+    o.transform().SetLocalScale({2, 1, 2});
+    auto& capsule = o.AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(0.25f);
+    capsule.SetHeight(2.0f);
+    engine::Vec3 a, b;
+    float r = 0;
+    ASSERT_TRUE(static_cast<const engine::CapsuleShape&>(capsule).WorldCapsule(a, b, r));
+    EXPECT_NEAR(r, 0.5f, 1e-5f);
+    EXPECT_NEAR(glm::length(a - b), 1.0f, 1e-4f);  // 2 m tip to tip, minus two radii
+    EXPECT_NEAR(std::abs(a.x - b.x), 1.0f, 1e-4f);
+    EXPECT_NEAR((a.y + b.y) * 0.5f, 2.0f, 1e-4f);
+    capsule.SetEnabled(false);
+    EXPECT_FALSE(static_cast<const engine::CapsuleShape&>(capsule).WorldCapsule(a, b, r));
+}

@@ -318,6 +318,15 @@ TEST(GameProgress, FailedSaveKeepsThePreviousSlotAndReportsIt) {
     EXPECT_EQ(Contents(crate), (std::vector<std::pair<K, int>>{{K::Gun, 1}}));
 }
 
+TEST(GameProgress, FirstSaveMakesTheDataFolder) {
+    testing_support::TempDir root;
+    engine::World world(testing_support::TestOptions((root.path() / "new" / "data").string()));
+    world.CreateObject("Player").SetTag("Player");
+    GameProgress::SaveSlot(0);
+    EXPECT_TRUE(GameProgress::GetSavedFilesExist(0));
+    EXPECT_EQ(GameProgress::SlotPath(0).parent_path(), root.path() / "new" / "data");
+}
+
 TEST(GameProgress, SavePointSurvivesAFailedSave) {
     ProgressScene s;
     s.w.Frames(1);

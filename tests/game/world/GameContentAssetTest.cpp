@@ -30,7 +30,8 @@ struct OwnContent {
 };
 
 std::array<uint8_t, 4> PixelAt(const engine::Sprite& s, int x, int y) {
-    const uint8_t* p = &s.pixels[(static_cast<size_t>(y) * s.width + x) * 4];
+    const engine::SpriteTexture& t = *s.texture;
+    const uint8_t* p = &t.pixels[(static_cast<size_t>(y + s.y) * t.width + x + s.x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -47,7 +48,7 @@ TEST(GameContentAsset, TheGamesAssetFillsEveryField) {
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(a.*f.member);
         EXPECT_EQ((a.*f.member)->width, 64);
-        EXPECT_EQ((a.*f.member)->pixels.size(), 64u * 64u * 4u);
+        EXPECT_EQ((a.*f.member)->texture->pixels.size(), 64u * 64u * 4u);
     }
     EXPECT_EQ(GameContentAsset::TemplateFields().size(), 14u);
     EXPECT_EQ(GameContentAsset::SpriteFields().size(), 14u);
