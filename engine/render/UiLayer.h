@@ -4,8 +4,8 @@
 // the GPU copies of the sprite library's textures (by id; library textures
 // never change once made, so a copy lives as long as the display).
 //
-// The UI's headers stay in UiLayer.cpp: its texture type shares a name with
-// the materials' one, so no file reads both.
+// The UI's headers stay in UiLayer.cpp, so the render system's own header
+// needs none of them.
 
 #include <memory>
 
