@@ -2,8 +2,25 @@
 
 #include "engine/core/World.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 namespace app {
+
+bool DemoScript::TapFirstButton(engine::World& world) {
+    auto* input = world.FindSystem<engine::VirtualInput>();
+    if (!input) return false;
+    for (engine::Button* b : world.scene().FindObjectsOfType<engine::Button>()) {
+        auto* rect = b->GetComponent<engine::RectTransform>();
+        if (!b->isActiveAndEnabled() || !b->interactable || !rect) continue;
+        engine::Vec2 lo, hi;
+        rect->ScreenBounds(lo, hi);
+        input->script().TapTouch(0, (lo + hi) * 0.5f);
+        ++screenTaps_;
+        return true;
+    }
+    return false;
+}
 
 void DemoScript::Step(engine::World& world, int frame) {
     auto* input = world.FindSystem<engine::VirtualInput>();
@@ -14,6 +31,8 @@ void DemoScript::Step(engine::World& world, int frame) {
         s.Tap(button);
         ++taps_;
     };
+    // A menu first: start the game the way a player would.
+    if (f == 5 && !world.scene().FindWithTag("Player")) TapFirstButton(world);
     switch (f) {
         case 10: s.SetAxis("Vertical", 1); break;                // walk ahead
         case 150:                                                // and curve round

@@ -1,8 +1,10 @@
 #pragma once
 // DemoScript: the scripted player of the headless demo. Every frame it gives
-// the virtual input what a player would: walking, turning, shooting,
-// switching guns, opening the inventory, answering a question. The plan
-// repeats every 600 frames (12 s at the demo's 50 frames a second).
+// the virtual input what a player would. On a screen without a player (a
+// menu) it taps the first button it sees, as a player starting the game
+// would; with a player it walks, turns, shoots, switches guns, opens the
+// inventory and answers a question. The plan repeats every 600 frames
+// (12 s at the demo's 50 frames a second).
 
 #include <cstdint>
 
@@ -18,11 +20,14 @@ public:
 
     /// Feeds the input for frame `frame` (0 first) of the run.
     void Step(engine::World& world, int frame);
-    /// Button taps given so far.
+    /// Button taps and screen taps given so far.
     int taps() const { return taps_; }
+    int screenTaps() const { return screenTaps_; }
 
 private:
+    bool TapFirstButton(engine::World& world);
     int taps_ = 0;
+    int screenTaps_ = 0;
 };
 
 }  // namespace app

@@ -93,11 +93,13 @@ int Run(const app::AppOptions& o) {
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
     if (!window) {
-        std::printf("headless run: scene %d (%s), %d frames, %.2f s of game time, %zu objects, "
-                    "%.3f ms a frame, seed %u\n",
-                    o.scene, world.scene().name().c_str(), n, world.time().frameTime,
+        std::printf("headless run: scene %d to scene %d (%s), %d frames, %.2f s of game time, "
+                    "%zu objects, %.3f ms a frame, seed %u\n",
+                    o.scene, world.scene().buildIndex, world.scene().name().c_str(), n,
+                    world.time().frameTime,
                     world.scene().objectCount(), n > 0 ? wall * 1000.0 / n : 0.0, wo.seed);
-        std::printf("scripted input: %d button taps", demo.taps());
+        std::printf("scripted input: %d button taps, %d screen taps", demo.taps(),
+                    demo.screenTaps());
         if (player) {
             engine::Vec3 p = player->transform().position();
             std::printf("; the player went from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)",

@@ -80,7 +80,7 @@ TEST(GameApp, HeadlessDemoRunsSixHundredScriptedFramesByDefault) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.out.find("600 frames"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("12.00 s of game time"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("scripted input: 12 button taps"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("scripted input: 12 button taps, 1 screen taps"), std::string::npos) << o.out;
 }
 
 TEST(GameApp, ContentErrorPrintsItsMessageAndExitsNonZero) {
