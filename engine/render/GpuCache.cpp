@@ -1,5 +1,6 @@
 #include "engine/render/GpuCache.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/animation/Material.h"
@@ -86,7 +87,8 @@ const GpuMesh* GpuCache::GetMesh(const std::shared_ptr<Mesh>& mesh) {
     return &e.gpu;
 }
 
-const GpuMesh* GpuCache::GetSkinned(const SkinnedMeshRenderer& r) {
+const GpuMesh* GpuCache::GetSkinned(const SkinnedMeshRenderer& r, const Color* subMeshColors,
+                                    size_t colorCount) {
     const std::shared_ptr<Mesh>& mesh = r.sharedMesh();
     if (!mesh || mesh->positions.empty() || mesh->indices.size() < 3) return nullptr;
     SkinEntry& e = skins_[&r];
@@ -96,13 +98,35 @@ const GpuMesh* GpuCache::GetSkinned(const SkinnedMeshRenderer& r) {
         e.owner = Ref<Object>(const_cast<SkinnedMeshRenderer*>(&r));
     }
     e.lastUsed = frame_;
-    if (e.posedFrame == frame_ && e.mesh == mesh.get() && e.revision == mesh->revision)
+    const bool baked = subMeshColors != nullptr;
+    if (e.posedFrame == frame_ && e.posedBaked == baked && e.mesh == mesh.get() &&
+        e.revision == mesh->revision)
         return &e.gpu;  // already posed this frame (a capture draws the frame again)
     const Mesh& m = *mesh;
     r.SkinWorld(skinPositions_, skinNormals_);
     if (skinPositions_.size() != m.positions.size()) return nullptr;
     const bool hasNormals = skinNormals_.size() == skinPositions_.size();
     Interleave(m, skinPositions_.data(), hasNormals ? skinNormals_.data() : nullptr);
+    if (baked) {
+        if (e.subMeshRevision != m.revision || e.vertexSubMesh.size() != m.positions.size()) {
+            e.vertexSubMesh.assign(m.positions.size(), -1);
+            for (size_t k = 0; k < m.subMeshes.size(); ++k) {
+                const SubMesh& sm = m.subMeshes[k];
+                const size_t end = std::min<size_t>(m.indices.size(), size_t{sm.indexStart} + sm.indexCount);
+                for (size_t i = sm.indexStart; i < end; ++i)
+                    if (m.indices[i] < e.vertexSubMesh.size())
+                        e.vertexSubMesh[m.indices[i]] = static_cast<int32_t>(k);
+            }
+            e.subMeshRevision = m.revision;
+        }
+        const bool colors = m.colors.size() == m.positions.size();
+        for (size_t v = 0; v < vertices_.size(); ++v) {
+            int32_t k = e.vertexSubMesh[v];
+            Color c = k >= 0 && static_cast<size_t>(k) < colorCount ? subMeshColors[k] : Color{};
+            if (colors) c = Color{c.r * m.colors[v].r, c.g * m.colors[v].g, c.b * m.colors[v].b, c.a * m.colors[v].a};
+            vertices_[v].rgba = PackColor(c);
+        }
+    }
     if (!e.gpu.valid() || e.mesh != mesh.get() || e.revision != m.revision ||
         e.gpu.vertexCount() != vertices_.size()) {
         CheckedIndices(m, indices_);
@@ -113,6 +137,7 @@ const GpuMesh* GpuCache::GetSkinned(const SkinnedMeshRenderer& r) {
         e.gpu.UpdateVertices(vertices_);
     }
     e.posedFrame = frame_;
+    e.posedBaked = baked;
     skinnedThisFrame_ += vertices_.size();
     return &e.gpu;
 }

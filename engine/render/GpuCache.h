@@ -38,8 +38,11 @@ public:
     /// mesh without triangles.
     const GpuMesh* GetMesh(const std::shared_ptr<Mesh>& mesh);
     /// The posed mesh of a skinned renderer this frame, in world space
-    /// (skinned on the CPU); null when it has nothing to draw.
-    const GpuMesh* GetSkinned(const SkinnedMeshRenderer& renderer);
+    /// (skinned on the CPU); null when it has nothing to draw. With
+    /// `subMeshColors` (one per sub-mesh) each vertex also takes its
+    /// sub-mesh's colour, so plain-coloured sub-meshes draw in one call.
+    const GpuMesh* GetSkinned(const SkinnedMeshRenderer& renderer,
+                              const Color* subMeshColors = nullptr, size_t colorCount = 0);
     /// How a material draws (the white default for null).
     const MaterialState& GetMaterial(const std::shared_ptr<Material>& material);
 
@@ -65,7 +68,10 @@ private:
         uint64_t revision = 0;
         GpuMesh gpu;
         uint64_t posedFrame = ~0ull;
+        bool posedBaked = false;
         uint64_t lastUsed = 0;
+        std::vector<int32_t> vertexSubMesh;  // per vertex, -1: in none
+        uint64_t subMeshRevision = 0;
     };
     struct MaterialEntry {
         std::weak_ptr<Material> source;

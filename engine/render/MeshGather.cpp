@@ -13,6 +13,19 @@
 
 namespace engine {
 
+bool RenderSystem::PlainColours(const Renderer& r, size_t subMeshes) {
+    const auto& materials = r.sharedMaterials();
+    bakeColors_.clear();
+    for (size_t i = 0; i < subMeshes; ++i) {
+        std::shared_ptr<Material> none;
+        const MaterialState& m =
+            gpu_->GetMaterial(materials.empty() ? none : materials[std::min(i, materials.size() - 1)]);
+        if (m.transparent || m.texture) return false;
+        bakeColors_.push_back(m.color);
+    }
+    return true;
+}
+
 void RenderSystem::GatherMeshes(const Camera& camera) {
     auto* visibility = world().FindSystem<RendererVisibility>();
     if (!visibility) return;
@@ -36,8 +49,20 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
             if (!skin.sharedMesh()) return;
             bounds = skin.bounds();
             if (!camera.Sees(bounds)) return;
-            gpu = gpu_->GetSkinned(skin);  // posed in world space
             mesh = skin.sharedMesh().get();
+            // Sub-meshes in plain opaque colours (our characters' skin and
+            // clothes) become vertex colours: one draw instead of several.
+            // The vertices are written every frame anyway.
+            if (mesh->subMeshes.size() > 1 && PlainColours(r, mesh->subMeshes.size())) {
+                gpu = gpu_->GetSkinned(skin, bakeColors_.data(), bakeColors_.size());
+                if (!gpu) return;
+                MeshDraw d;
+                d.mesh = gpu;
+                d.viewDepth = (view * Vec4(bounds.center, 1.0f)).z;
+                frame_->opaque.push_back(d);
+                return;
+            }
+            gpu = gpu_->GetSkinned(skin);  // posed in world space
         } else {
             return;  // a renderer kind this renderer does not know
         }

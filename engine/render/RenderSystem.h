@@ -44,6 +44,7 @@ class GpuCache;
 class UiLayer;
 class Camera;
 class ParticleSystem;
+class Renderer;
 
 class RenderSystem : public WorldSystem {
 public:
@@ -106,6 +107,9 @@ private:
     void Gather();
     const Camera* GatherView();
     void GatherMeshes(const Camera& camera);
+    /// Whether every sub-mesh's material is a plain opaque colour; the
+    /// colours go to bakeColors_.
+    bool PlainColours(const Renderer& r, size_t subMeshes);
     void GatherParticles(const Camera& camera);
     void GatherOverlay();
     void GatherVideo();
@@ -119,6 +123,7 @@ private:
     std::unique_ptr<GpuCache> gpu_;
     std::unique_ptr<UiLayer> ui_;
     std::vector<std::pair<float, ParticleSystem*>> particleOrder_;  // reused each frame
+    std::vector<Color> bakeColors_;                                  // reused each frame
     std::unique_ptr<FrameData> frame_;  // holds GL buffers: lives with the display
     LightingData settings_;
     std::string error_;

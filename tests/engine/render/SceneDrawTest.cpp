@@ -264,3 +264,45 @@ TEST_F(DisplayTest, ParticlesDrawAsSoftDotsFacingTheCamera) {
     ps.Clear();
     EXPECT_FALSE(IsRed(At(Draw(), centre)));
 }
+
+TEST_F(DisplayTest, SkinnedSubMeshesInPlainColoursDrawInOneCall) {
+    Camera& camera = AddCamera();
+    AddSun({0, 0, 0});
+    // Two boxes side by side, one sub-mesh each, bound to one bone.
+    auto box = ProceduralMesh::Box({1, 1, 1});
+    auto mesh = std::make_shared<Mesh>();
+    Mesh a = *box, b = *box;
+    for (Vec3& p : a.positions) p.x -= 0.75f;
+    for (Vec3& p : b.positions) p.x += 0.75f;
+    mesh->Append(a);
+    const uint32_t half = static_cast<uint32_t>(mesh->indices.size());
+    mesh->Append(b);
+    mesh->subMeshes = {{0, half}, {half, static_cast<uint32_t>(mesh->indices.size()) - half}};
+    mesh->boneWeights.assign(mesh->positions.size(), BoneWeight{{0, 0, 0, 0}, {1, 0, 0, 0}});
+    mesh->bindPoses = {Mat4(1)};
+    mesh->RecalculateBounds();
+    SceneObject& bone = world->CreateObject("Bone");
+    bone.transform().SetPosition({0, 0, 5});
+    SceneObject& body = world->CreateObject("Body");
+    auto& skin = body.AddComponent<SkinnedMeshRenderer>();
+    skin.SetSharedMesh(mesh);
+    skin.bones = {Ref<Transform>(&bone.transform())};
+    auto red = std::make_shared<Material>(Color{1, 0, 0, 1});
+    auto blue = std::make_shared<Material>(Color{0, 0, 1, 1});
+    skin.SetSharedMaterials({red, blue});
+    world->StepFrame(0.02f);
+    const Vec3 left = camera.WorldToScreenPoint({-0.75f, 0, 4.5f});
+    const Vec3 right = camera.WorldToScreenPoint({0.75f, 0, 4.5f});
+    RgbaImage one = Draw();
+    EXPECT_TRUE(IsRed(At(one, left)));
+    EXPECT_TRUE(IsBlue(At(one, right)));
+    EXPECT_EQ(render->stats().meshes, 1);
+
+    // A textured sub-mesh keeps its own draw.
+    Texture checker;
+    checker.procedural = "checker";
+    blue->SetMainTexture(checker);
+    RgbaImage two = Draw();
+    EXPECT_TRUE(IsRed(At(two, left)));
+    EXPECT_EQ(render->stats().meshes, 2);
+}
