@@ -73,6 +73,16 @@ TEST(GameApp, HeadlessRunOfAHundredFramesExitsZero) {
     EXPECT_NE(o.out.find("seed 3"), std::string::npos) << o.out;
 }
 
+TEST(GameApp, HeadlessWithoutAFrameCountPlaysTheDemoToTheEnd) {
+    testing_support::TempDir data;
+    Outcome o = RunApp({"--headless", "--content", testing_support::ContentRoot(), "--data-dir", data.str(),
+                        "--seed", "5"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const char* line : {"demo: main menu: pressing Play", "saved to slot 0",
+                             "back on the main menu, which now offers to clear the saved game"})
+        EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
+}
+
 TEST(GameApp, ContentErrorPrintsItsMessageAndExitsNonZero) {
     testing_support::TempDir dir;
     WriteContent(dir.path() / "content",
