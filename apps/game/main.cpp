@@ -12,15 +12,17 @@
 #include <string>
 
 #include "apps/game/AppOptions.h"
-#include "apps/game/DemoScript.h"
-#include "engine/core/SceneObject.h"
+#include "apps/game/Demo.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
+
+using app::Demo;
 
 namespace {
 
 constexpr int kHeadlessFrames = 600;
-constexpr float kFixedFrame = 0.02f;  // headless frames: one physics step each
+constexpr int kDemoFrames = 6000;      // the demo ends itself long before this
+constexpr float kFixedFrame = 0.02f;   // headless frames: one physics step each
 constexpr float kLongestFrame = 0.1f;  // a stall never turns into a leap
 
 int Run(const app::AppOptions& o) {
@@ -58,15 +60,15 @@ int Run(const app::AppOptions& o) {
         o.screenshot.empty() ? "" : std::filesystem::absolute(o.screenshot).string();
 
     int frames = o.frames;
-    if (frames < 0) frames = !o.screenshot.empty() ? 1 : window ? -1 : kHeadlessFrames;
+    // Headless with nothing else asked for, the game plays its scripted demo
+    // from the main menu.
+    const bool demo = !window && frames < 0 && o.screenshot.empty() && o.scene == 0;
+    Demo player(world);
+    if (frames < 0)
+        frames = !o.screenshot.empty() ? 1 : window ? -1 : demo ? kDemoFrames : kHeadlessFrames;
     // The picture is taken in the last frame; asking for zero frames still
     // draws the one the picture needs.
     if (!o.screenshot.empty() && frames == 0) frames = 1;
-
-    // Without a window nobody plays: the demo script does.
-    app::DemoScript demo;
-    engine::Ref<engine::SceneObject> player;  // the first one seen (scenes may change)
-    engine::Vec3 playerStart(0);
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -81,33 +83,23 @@ int Run(const app::AppOptions& o) {
             if (dt <= 0) dt = 1e-4f;
             if (dt > kLongestFrame) dt = kLongestFrame;
         }
-        if (!window) demo.Step(world, n);
         if (!o.screenshot.empty() && n == frames - 1) render.RequestCapture(screenshot, 1);
+        if (demo && !player.BeforeFrame()) break;
         world.StepFrame(dt);
         ++n;
-        if (!window && !player) {
-            player = world.scene().FindWithTag("Player");
-            if (player) playerStart = player->transform().position();
-        }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
     if (!window) {
-        std::printf("headless run: scene %d to scene %d (%s), %d frames, %.2f s of game time, "
-                    "%zu objects, %.3f ms a frame, seed %u\n",
-                    o.scene, world.scene().buildIndex, world.scene().name().c_str(), n,
-                    world.time().frameTime,
-                    world.scene().objectCount(), n > 0 ? wall * 1000.0 / n : 0.0, wo.seed);
-        std::printf("scripted input: %d button taps, %d screen taps", demo.taps(),
-                    demo.screenTaps());
-        if (player) {
-            engine::Vec3 p = player->transform().position();
-            std::printf("; the player went from (%.1f, %.1f, %.1f) to (%.1f, %.1f, %.1f)",
-                        playerStart.x, playerStart.y, playerStart.z, p.x, p.y, p.z);
-        } else {
-            std::printf("; the scene has no player");
-        }
-        std::printf("\n");
+        std::printf(
+            "headless run: scene %d (%s), %d frames, %.2f s of game time, %zu objects, "
+            "%.3f ms a frame, seed %u\n",
+            o.scene, world.scene().name().c_str(), n, world.time().frameTime,
+            world.scene().objectCount(), n > 0 ? wall * 1000.0 / n : 0.0, wo.seed);
+    }
+    if (demo && !player.succeeded()) {
+        std::fprintf(stderr, "demo did not finish\n");
+        return 1;
     }
     if (!o.screenshot.empty()) {
         if (render.capturesWritten() == 0) return 1;

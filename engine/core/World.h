@@ -3,7 +3,7 @@
 // the engine systems (physics, navigation, input, ...) and the run's state,
 // and drives the frame:
 //
-//   1. BeginFrame of every system (platform events, input flags, UI).
+//   1. BeginFrame of every world system: platform events, input flags, UI.
 //   2. Physics steps (fixed step 0.02 s of game time, at most 8 a frame).
 //      Each: pending OnStarts; OnPhysicsStep; systems' AnimatePhysics;
 //      sequences waiting for the next physics step; systems'

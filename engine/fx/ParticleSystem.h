@@ -96,7 +96,7 @@ public:
 
 private:
     void EmitOne();
-    // Live state; a copy of the system (Instantiate) starts empty and stopped.
+    // Live state; a copy made by Instantiate starts empty and stopped.
     struct State {
         std::vector<Particle> particles;
         bool playing = false;

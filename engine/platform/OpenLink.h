@@ -1,5 +1,5 @@
 #pragma once
-// Opening a web link with the system (browser or store app). Only http and
+// Opening a web link with the desktop: a browser or the store app. Only http and
 // https links are handed over, and never through a shell: the opener
 // (xdg-open) is started with posix_spawnp and an argument vector, so nothing
 // in a link is ever interpreted as a command.

@@ -10,7 +10,6 @@
 #include "game/progress/savefile/SlotStorage.h"
 #include "game/scene/VarnLodSystem.h"
 #include "game/world/InteractiveObject.h"
-#include "game/world/SaveLinks.h"
 
 namespace game {
 
@@ -83,20 +82,6 @@ private:
     }
     std::vector<std::pair<const engine::ComponentClass*, Kind>> classes_;
 };
-
-// Save points call the store through the world area's link. A save that
-// fails there must not take the game down with it: the old slot is intact,
-// and the failure goes to the error log.
-[[maybe_unused]] const bool kSaveLinked = (
-    SaveLinks::SaveSlot =
-        [](int slotNum) {
-            try {
-                GameProgress::SaveSlot(slotNum);
-            } catch (const savefile::SlotError& e) {
-                engine::LogError(e.what());
-            }
-        },
-    true);
 
 }  // namespace
 

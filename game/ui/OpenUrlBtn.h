@@ -20,7 +20,7 @@ public:
 
     std::string _url = kStorePage;
 
-    /// Hands the link to the system (http and https links only).
+    /// Hands the link to the desktop to open; http and https links only.
     void Open();
 
     static void Describe(engine::Fields<OpenUrlBtn>& f);

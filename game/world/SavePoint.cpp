@@ -1,9 +1,10 @@
 #include "game/world/SavePoint.h"
 
+#include "engine/core/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
+#include "game/progress/GameProgress.h"
 #include "game/ui/UISystemMesseges.h"
-#include "game/world/SaveLinks.h"
 
 namespace game {
 
@@ -22,7 +23,12 @@ void SavePoint::Entered(engine::SceneObject& other) {
     InitStatus(-1);
     for (auto& next : _activateOther)
         if (next) next->InitStatus(0);
-    if (SaveLinks::SaveSlot) SaveLinks::SaveSlot(0);
+    // A failed save must not stop the frame; the old slot stays intact.
+    try {
+        GameProgress::SaveSlot(0);
+    } catch (const savefile::SlotError& e) {
+        engine::LogError(e.what());
+    }
 }
 
 void SavePoint::InitStatus(int status) {

@@ -73,14 +73,14 @@ TEST(GameApp, HeadlessRunOfAHundredFramesExitsZero) {
     EXPECT_NE(o.out.find("seed 3"), std::string::npos) << o.out;
 }
 
-TEST(GameApp, HeadlessDemoRunsSixHundredScriptedFramesByDefault) {
+TEST(GameApp, HeadlessWithoutAFrameCountPlaysTheDemoToTheEnd) {
     testing_support::TempDir data;
-    Outcome o = RunApp({"--headless", "--content", testing_support::ContentRoot(), "--data-dir",
-                        data.str(), "--seed", "1"});
+    Outcome o = RunApp({"--headless", "--content", testing_support::ContentRoot(), "--data-dir", data.str(),
+                        "--seed", "5"});
     EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_NE(o.out.find("600 frames"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("12.00 s of game time"), std::string::npos) << o.out;
-    EXPECT_NE(o.out.find("scripted input: 12 button taps, 1 screen taps"), std::string::npos) << o.out;
+    for (const char* line : {"demo: main menu: pressing Play", "saved to slot 0",
+                             "back on the main menu, which now offers to clear the saved game"})
+        EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
 }
 
 TEST(GameApp, ContentErrorPrintsItsMessageAndExitsNonZero) {

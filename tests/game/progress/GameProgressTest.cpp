@@ -15,7 +15,7 @@
 #include "game/world/ButtonManipulateDoorMassive.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/InterfaceDoorOpen.h"
-#include "game/world/SaveLinks.h"
+#include "game/world/SavePoint.h"
 #include "game/world/SavePoint.h"
 #include "game/world/TakeObject.h"
 #include "tests/support/Expect.h"
@@ -332,8 +332,11 @@ TEST(GameProgress, SavePointSurvivesAFailedSave) {
     s.w.Frames(1);
     fs::create_directory(s.Slot0());
     Put(s.Slot0() / "x", "x");
-    ASSERT_NE(game::SaveLinks::SaveSlot, nullptr);
-    EXPECT_NO_THROW(game::SaveLinks::SaveSlot(0));
+    engine::SceneObject& point = s.w->CreateObject("SavePoint");
+    auto& save = point.AddComponent<game::SavePoint>();
+    engine::SceneObject* player = s.w->scene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_NO_THROW(save.Entered(*player));
     bool logged = false;
     for (const auto& line : s.w->logLines()) logged |= line.find("saveSlot") != std::string::npos;
     EXPECT_TRUE(logged);

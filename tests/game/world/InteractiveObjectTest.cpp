@@ -8,6 +8,9 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Text.h"
+#include "game/progress/GameProgress.h"
+#include "game/progress/savefile/SlotFormat.h"
+#include "game/progress/savefile/SlotStorage.h"
 #include "game/ui/UISystemMesseges.h"
 #include "game/world/ButtonManipulateDoorMassive.h"
 #include "game/world/ButtonManipulateDoorMassiveHelper.h"
@@ -17,7 +20,6 @@
 #include "game/world/InterfaceDoorOpen.h"
 #include "game/world/OpenDoor.h"
 #include "game/world/RadioStationInteractive.h"
-#include "game/world/SaveLinks.h"
 #include "game/world/SavePoint.h"
 #include "game/world/TakeObject.h"
 #include "game/world/inventory/GameContentAsset.h"
@@ -419,30 +421,7 @@ TEST_F(WorldTest, SavePointComesBackWithStatusZero) {
     EXPECT_EQ(sp.Status(), 0);
 }
 
-namespace {
-
-// Records the calls a save point makes and puts the links back afterwards.
-struct SaveRecorder {
-    static inline std::vector<std::string> calls;
-    static inline std::function<void()> onSave;
-    SaveRecorder() {
-        calls.clear();
-        onSave = nullptr;
-        game::SaveLinks::SaveSlot = [](int slot) {
-            calls.push_back("save " + std::to_string(slot));
-            if (onSave) onSave();
-        };
-    }
-    ~SaveRecorder() {
-        game::SaveLinks::SaveSlot = nullptr;
-        onSave = nullptr;
-    }
-};
-
-}  // namespace
-
 TEST_F(WorldTest, SavePointSavesOnceThePlayerEntersAndArmsTheNext) {
-    SaveRecorder recorder;
     engine::SceneObject& player = MakePlayer();
     engine::SceneObject& messages = world().CreateObject("Messages");
     auto& line = messages.AddComponent<engine::Text>();
@@ -451,6 +430,8 @@ TEST_F(WorldTest, SavePointSavesOnceThePlayerEntersAndArmsTheNext) {
     engine::SceneObject& second = world().CreateObject("SaveB");
     auto& a = first.AddComponent<game::SavePoint>();
     auto& b = second.AddComponent<game::SavePoint>();
+    a._uniqID = 1;
+    b._uniqID = 2;
     a._activateOther = {&b};
     b.InitStatus(-1);
     first.AddComponent<engine::BoxCollider>().SetIsTrigger(true);
@@ -459,27 +440,26 @@ TEST_F(WorldTest, SavePointSavesOnceThePlayerEntersAndArmsTheNext) {
     player.AddComponent<engine::CapsuleCollider>();
     w.Frames(1);
 
-    // What a save sees: only the armed points are on active objects.
-    std::vector<game::SavePoint*> seenBySave;
-    SaveRecorder::onSave = [&] {
-        seenBySave = world().scene().FindObjectsOfType<game::SavePoint>();
-    };
-
     engine::SceneObject& creature = world().CreateObject("Creature");
     a.Entered(creature);
-    EXPECT_TRUE(SaveRecorder::calls.empty());
+    EXPECT_FALSE(game::GameProgress::GetSavedFilesExist(0));
     EXPECT_TRUE(first.activeSelf());
 
     // The player walks into the trigger.
     player.transform().SetPosition({0, 0, 0});
     w.Frames(2);
-    EXPECT_EQ(SaveRecorder::calls, (std::vector<std::string>{"save 0"}));
+    ASSERT_TRUE(game::GameProgress::GetSavedFilesExist(0));
     EXPECT_EQ(line.text, "Saving Game Progress...");
     EXPECT_FALSE(first.activeSelf());
     EXPECT_EQ(a.Status(), -1);
     EXPECT_TRUE(second.activeSelf());
     EXPECT_EQ(b.Status(), 0);
-    EXPECT_EQ(seenBySave, (std::vector<game::SavePoint*>{&b}));
+    // The save saw only the armed point: the one entered switched off first.
+    auto path = game::GameProgress::SlotPath(0);
+    auto saved = game::GameProgress::_allGameSerialazer().Deserialize(
+        game::savefile::ReadWholeFile(path), path.string());
+    EXPECT_EQ(saved._interactivObjsIDs, (std::vector<int>{2}));
+    EXPECT_EQ(saved._interactivObjsStatuses, (std::vector<int>{0}));
 }
 
 TEST_F(WorldTest, SavePointWithoutMessageLineOrStoreStillSwitches) {
