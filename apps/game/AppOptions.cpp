@@ -17,9 +17,9 @@ bool ParseNumber(std::string_view text, T& out) {
 
 const char* Usage() {
     return "usage: game_app [options]\n"
-           "  --headless         run the game loop without a window (the scripted demo)\n"
+           "  --headless         run without a window; alone, it plays the scripted demo\n"
            "  --scene N          start on scene N of content/build.json (default 0)\n"
-           "  --frames N         stop after N frames (headless default 600)\n"
+           "  --frames N         stop after N frames (headless, not the demo: 600)\n"
            "  --data-dir DIR     keep preferences and saves in DIR\n"
            "  --seed N           seed the random generator\n"
            "  --screenshot PATH  write a PNG of the screen after the frames, then exit\n"
