@@ -1,5 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
+#include <bit>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -168,8 +170,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string_view bytes, std::strin
         const unsigned char* s = samples + i * width;
         float v = 0;
         if (floats) {
-            uint32_t u = U32(s);
-            std::memcpy(&v, &u, sizeof v);
+            v = std::bit_cast<float>(U32(s));
             if (!std::isfinite(v)) v = 0;
         } else if (bits == 8) {
             v = (static_cast<int>(s[0]) - 128) / 128.0f;
