@@ -864,10 +864,9 @@ void PhysicsWorld::Impl::FlushNow() {
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
     for (size_t i = 0; i < colliders.size(); ++i) {
         ColliderState& c = *colliders[i];
-        if (!c.body && c.shapeDirty) {
-            BuildShape(c, false);
-            MakeStatic(c);
-        }
+        // MakeStatic takes the old object out of the world before it builds
+        // the new shape: the object still points at the old one.
+        if (!c.body && c.shapeDirty) MakeStatic(c);
     }
     for (auto& j : joints)
         if (!j->built) BuildJoint(*j);
