@@ -27,6 +27,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/CapsuleBoxCollision.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -136,6 +137,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dispatcher.owner = this;
     dispatcher.setNearCallback(&NearCallback);
+    RegisterCapsuleBoxCollision(dispatcher);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(ToBt(gravity));
