@@ -970,7 +970,9 @@ void PhysicsWorld::Impl::WriteBack() {
         bp->depth = DepthOf(bp->rb->transform());
         writeOrder.push_back(bp.get());
     }
-    std::stable_sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
+    // Ids are unique, so the order is total: a plain sort gives the same
+    // result as a stable one without the stable sort's buffer every step.
+    std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
         return a->depth != b->depth ? a->depth < b->depth : a->id < b->id;
     });
     for (BodyState* b : writeOrder) {
