@@ -3,8 +3,10 @@
 // How it is put together:
 //   1. Every enabled collider gets a ColliderState with its own shape. A
 //      static collider is one Bullet collision object; the solid colliders of
-//      a body are the children of that body's compound shape; a trigger on a
-//      body is a collision object of its own that follows the body.
+//      a body are the children of that body's compound shape (a body of one
+//      convex collider at its mass frame collides through that shape alone);
+//      a trigger on a body is a collision object of its own that follows the
+//      body.
 //   2. Changes (a collider enabled, resized, made a trigger; a body made
 //      kinematic) only mark things dirty; Flush builds them before the next
 //      query or step, so a ragdoll switch of a whole skeleton rebuilds each
@@ -27,6 +29,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/CapsuleBoxCollision.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -111,6 +114,16 @@ int DepthOf(const Transform& t) {
     return d;
 }
 
+bool AtOrigin(const btTransform& t) {
+    constexpr float kEps = 1e-6f;
+    if (t.getOrigin().length2() > kEps * kEps) return false;
+    const btMatrix3x3& m = t.getBasis();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(m[r][c] - (r == c ? 1.0f : 0.0f)) > kEps) return false;
+    return true;
+}
+
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
@@ -136,6 +149,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dispatcher.owner = this;
     dispatcher.setNearCallback(&NearCallback);
+    RegisterCapsuleBoxCollision(dispatcher);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(ToBt(gravity));
@@ -425,6 +439,8 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
         RemoveBodyFromWorld(*b);
         b->shapeDirty = true;
     }
+    // Nor may the body itself, when it collided through this one shape.
+    if (b->body->getCollisionShape() == c.shape.get()) b->body->setCollisionShape(b->compound.get());
     DropObject(c);
     b->shapeDirty = true;
     dirty = true;
@@ -597,6 +613,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     bool wasIn = b.inWorld;
     RemoveBodyFromWorld(b);
     (void)wasIn;
+    // The collider shapes may be rebuilt below; the body must not point at one.
+    b.body->setCollisionShape(b.compound.get());
     // The object pose the body stands for now (kept in step with the
     // transform by the sync).
     btTransform objPose = b.body->getWorldTransform() * b.mass.inverse();
@@ -687,6 +705,11 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         }
     }
     b.compound->recalculateLocalAabb();
+    // A body of one solid convex collider placed at its mass frame collides
+    // through that collider's shape itself: around a single child the
+    // compound only adds a second level to every pair test.
+    if (b.children.size() == 1 && b.children[0]->shape->isConvex() && AtOrigin(b.children[0]->inBody))
+        b.body->setCollisionShape(b.children[0]->shape.get());
 
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
