@@ -12,6 +12,12 @@ namespace {
 
 thread_local World* g_current = nullptr;
 
+/// Every world alive on this thread, in the order they were made.
+std::vector<World*>& LiveWorlds() {
+    thread_local std::vector<World*> worlds;
+    return worlds;
+}
+
 constexpr int kHookIndex[3] = {0, 1, 2};  // physics step, frame, late frame
 constexpr int kMaxStepsPerFrame = 8;
 // Times are sums of float steps; compare them with a tolerance far below
@@ -42,7 +48,7 @@ std::vector<SystemFactory>& SystemFactories() {
 // ------------------------------------------------------------------ set-up
 
 World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed) {
-    previousCurrent_ = g_current;
+    LiveWorlds().push_back(this);
     g_current = this;
     time_.fixedDelta = options_.fixedDelta;
     scene_ = std::make_unique<Scene>(*this, true, "Empty");
@@ -57,15 +63,24 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
 }
 
 World::~World() {
-    World* keep = g_current == this ? previousCurrent_ : g_current;
     g_current = this;
     UnloadScene();
     templates_.reset();
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
     sequences_.clear();
-    while (!systems_.empty()) systems_.pop_back();
-    g_current = keep;
+    // Last made, first gone; a system's destructor never finds a dead one.
+    while (!systems_.empty()) {
+        for (auto it = systemByType_.begin(); it != systemByType_.end(); ++it)
+            if (it->second == systems_.back().get()) {
+                systemByType_.erase(it);
+                break;
+            }
+        systems_.pop_back();
+    }
+    // The current world becomes the most recently made one still alive.
+    std::erase(LiveWorlds(), this);
+    g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
 World& World::Current() {
@@ -92,6 +107,9 @@ struct CloneMap {
 };
 
 SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, CloneMap& map) {
+    // The children as they are before the copy: a copy placed under the
+    // original must not copy itself.
+    const std::vector<Transform*> children = src.transform().children();
     SceneObject& dst = scene.CreateObject(src.name(), parent);
     dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
@@ -113,7 +131,7 @@ SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
         map.to[const_cast<Component*>(&c)] = copy.get();
         dst.AddComponent(std::move(copy), c.componentClass());
     }
-    for (Transform* child : st.children()) CloneTree(scene, child->sceneObject(), &dt, map);
+    for (Transform* child : children) CloneTree(scene, child->sceneObject(), &dt, map);
     return dst;
 }
 
@@ -187,7 +205,9 @@ void World::Destroy(Component& c, float delay) {
 
 void World::ComponentAttached(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (!b) return;
+    // A component added to an object that is being destroyed goes with it
+    // and never runs.
+    if (!b || c.owner_->destroyed_) return;
     uint32_t hooks = c.componentClass().hooks;
     for (int i = 0; i < 3; ++i) {
         if (!(hooks & (1u << i))) continue;
@@ -369,6 +389,16 @@ void World::DestroyNow(SceneObject& root) {
         if (b->loaded_) b->OnDestroy();
         Forget(*b);
     }
+    // Children made under a dying object by those hooks die with it (one at
+    // a time: destroying one frees its own subtree).
+    for (std::vector<SceneObject*> now;;) {
+        now.clear();
+        CollectSubtree(root, now);
+        auto born =
+            std::find_if(now.begin(), now.end(), [](SceneObject* o) { return !o->destroyed_; });
+        if (born == now.end()) break;
+        DestroyNow(**born);
+    }
     root.transform().DetachFromParent();
     // Free children before parents; each transform unlinks itself.
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) (*it)->scene().Remove(**it);
@@ -392,7 +422,9 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::UnloadScene() {
     unloading_ = true;
-    for (SceneObject* root : scene_->RootObjects()) DestroyNow(*root);
+    // OnDestroy hooks may make new objects; they go too.
+    for (auto roots = scene_->RootObjects(); !roots.empty(); roots = scene_->RootObjects())
+        for (SceneObject* root : roots) DestroyNow(*root);
     destroyQueue_.clear();
     scene_->Compact();
     for (auto& s : systems_) s->OnSceneUnloaded();

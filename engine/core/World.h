@@ -227,7 +227,6 @@ private:
     int requestedScene_ = -1;
     int building_ = 0;
     bool unloading_ = false;
-    World* previousCurrent_ = nullptr;
 };
 
 /// Short forms on the current world.

@@ -239,11 +239,15 @@ void World::ApplySettings(const std::string& text, const std::string& fileName) 
 
 void World::LoadSceneJson(const std::string& text, const std::string& fileName) {
     MakeCurrent();
-    // Build first: bad content leaves the running scene as it was.
+    // Build and take the settings first: bad content leaves the running
+    // scene as it was.
     std::unique_ptr<Scene> fresh = BuildScene(text, fileName);
-    UnloadScene();
     ApplySettings(text, fileName);
+    UnloadScene();
     InstallScene(std::move(fresh));
+    // What the new scene's OnLoad destroyed goes now, before any OnStart.
+    RunDestructions();
+    scene_->Compact();
 }
 
 SceneObject& World::Template(const std::string& contentPath) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/data/Registry.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -270,4 +272,71 @@ TEST_F(Lifecycle, SequencesWaitAndStopWhenTheObjectIsDeactivated) {
     EXPECT_EQ(s.StartSequence(s.Forever()) != 0, true);
     o.SetActive(false);
     EXPECT_EQ(s.StartSequence(s.Forever()), 0u);  // nothing starts on an inactive object
+}
+
+namespace {
+/// Makes things from its OnDestroy: a component on its own dying object, a
+/// child under it and a new object at the root.
+class Spawner : public Behaviour {
+public:
+    void OnDestroy() override {
+        sceneObject().AddComponent<Recorder>("late");
+        world().CreateObject("Orphan", &sceneObject()).AddComponent<Recorder>("orphan");
+        world().CreateObject("Survivor").AddComponent<Recorder>("survivor");
+    }
+};
+class SelfDestroyOnLoad : public Behaviour {
+public:
+    void OnLoad() override { world().Destroy(sceneObject()); }
+    void OnStart() override { g_events.push_back("doomed.start"); }
+};
+REGISTER_COMPONENT(SelfDestroyOnLoad);
+}  // namespace
+
+TEST_F(Lifecycle, ThingsMadeWhileDyingNeitherRunNorOutliveTheirParent) {
+    SceneObject& o = w->CreateObject("O");
+    o.AddComponent<Spawner>();
+    w.Frames(1);
+    w->Destroy(o);
+    w.Frames(3);
+    EXPECT_EQ(w->scene().Find("/O"), nullptr);
+    EXPECT_EQ(w->scene().Find("Orphan"), nullptr);
+    ASSERT_NE(w->scene().Find("Survivor"), nullptr);
+    Events got = Take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "late.frame"), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "orphan.frame"), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "survivor.frame"), 2);
+
+    // The same while a scene load takes everything down.
+    w->Destroy(*w->scene().Find("Survivor"));
+    w->CreateObject("O2").AddComponent<Spawner>();
+    w.Frames(1);
+    w->LoadSceneJson(R"({"objects": []})");
+    w.Frames(2);
+    EXPECT_EQ(w->scene().objectCount(), 0u);
+}
+
+TEST_F(Lifecycle, WhatASceneDestroysWhileLoadingNeverStarts) {
+    w->LoadSceneJson(
+        R"({"objects": [{"name": "Doomed", "components": [{"type": "SelfDestroyOnLoad"}]}]})");
+    EXPECT_EQ(w->scene().Find("Doomed"), nullptr);
+    w.Frames(2);
+    EXPECT_TRUE(std::find(g_events.begin(), g_events.end(), "doomed.start") == g_events.end());
+}
+
+TEST_F(Lifecycle, CopyPlacedUnderItsOriginalCopiesOnlyWhatWasThere) {
+    SceneObject& a = w->CreateObject("A");
+    w->CreateObject("Child", &a);
+    SceneObject& copy = w->Instantiate(a, &a.transform());
+    EXPECT_EQ(copy.transform().childCount(), 1);
+    EXPECT_EQ(a.transform().childCount(), 2);
+}
+
+TEST(WorldLifetime, DestroyingWorldsInAnyOrderLeavesNoDeadCurrentWorld) {
+    auto a = std::make_unique<World>();
+    auto b = std::make_unique<World>();
+    a.reset();
+    EXPECT_EQ(World::CurrentOrNull(), b.get());
+    b.reset();
+    EXPECT_EQ(World::CurrentOrNull(), nullptr);
 }
