@@ -48,6 +48,8 @@ void BindListener(const nlohmann::json& entry, LoadContext& ctx,
     for (auto& [key, value] : entry.items())
         if (key != "target" && key != "component" && key != "method" && key != "argument")
             ctx.Fail("unknown listener key \"" + key + "\"");
+    if (!entry["component"].is_string() || !entry["method"].is_string())
+        ctx.Fail("a listener's \"component\" and \"method\" are names");
     std::string typeName = entry["component"].get<std::string>();
     std::string methodName = entry["method"].get<std::string>();
     const ComponentType* type = Registry::Get().Find(typeName);
@@ -57,6 +59,8 @@ void BindListener(const nlohmann::json& entry, LoadContext& ctx,
     nlohmann::json argument = entry.value("argument", nlohmann::json());
     if (!argument.is_null() && !method->callWithArgument)
         ctx.Fail(typeName + "." + methodName + " takes no argument");
+    if (!argument.is_null() && !method->acceptsArgument(argument))
+        ctx.Fail(typeName + "." + methodName + " cannot take the argument " + argument.dump());
     if (!entry["target"].is_string()) ctx.Fail("listener target must be an object path");
     ctx.Defer(entry["target"].get<std::string>(),
               [type, method, argument, add](SceneObject& o) -> std::string {

@@ -21,6 +21,8 @@ namespace engine {
 ///   template <> struct EnumNames<DoorState> {
 ///       static constexpr std::pair<DoorState, const char*> values[] = {...};
 ///   };
+/// Data may also give a declared value's number; a flags enumeration (one
+/// with `static constexpr bool kFlags = true;`) takes any mix of its values.
 template <class E>
 struct EnumNames;
 
@@ -115,8 +117,25 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
             ctx.Fail("unknown value \"" + j.get<std::string>() + "\" (one of: " + names + ")");
         }
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
+            // A number must name a declared value (or, for flags, a mix of
+            // them): anything else would travel on into saves and lookups.
+            const long long n = j.get<long long>();
+            if constexpr (requires { EnumNames<E>::kFlags; }) {
+                long long all = 0;
+                for (auto& [value, name] : EnumNames<E>::values)
+                    all |= static_cast<long long>(value);
+                if (n >= 0 && (n & ~all) == 0) {
+                    v = static_cast<E>(n);
+                    return;
+                }
+            } else {
+                for (auto& [value, name] : EnumNames<E>::values)
+                    if (static_cast<long long>(value) == n) {
+                        v = value;
+                        return;
+                    }
+            }
+            ctx.Fail("no value " + std::to_string(n) + " here");
         }
         ctx.Fail("expected a value name, got " + detail::KindOf(j));
     }
@@ -183,6 +202,8 @@ void FieldCodec<Event<Args...>>::Read(const nlohmann::json& j, Event<Args...>& v
                                       LoadContext& ctx) {
     if (!j.is_array()) ctx.Fail("expected a list of listeners, got " + detail::KindOf(j));
     Event<Args...>* event = &v;
+    // The data's list replaces what was there (a template's listeners on a copy).
+    v.RemoveAllListeners();
     for (const auto& entry : j)
         detail::BindListener(entry, ctx, [event](std::function<void()> call) {
             event->AddListener([call](Args...) { call(); });

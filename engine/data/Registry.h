@@ -38,6 +38,8 @@ struct ComponentType {
         std::string name;
         std::function<void(Component&)> call;
         std::function<void(Component&, const nlohmann::json&)> callWithArgument;
+        /// Whether a data value can be handed to callWithArgument.
+        bool (*acceptsArgument)(const nlohmann::json&) = nullptr;
     };
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
@@ -86,18 +88,19 @@ public:
     template <class C, class V>
     Fields& Setter(const char* name, void (C::*setter)(V)) {
         using Value = std::remove_cvref_t<V>;
-        type_.fields.push_back({name, [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-                                    Value v{};
-                                    FieldCodec<Value>::Read(j, v, ctx);
-                                    (static_cast<T&>(c).*setter)(std::move(v));
-                                }});
+        type_.fields.push_back(
+            {name, [setter](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                 Value v{};
+                 FieldCodec<Value>::Read(j, v, ctx);
+                 (static_cast<T&>(c).*setter)(std::move(v));
+             }});
         return *this;
     }
     /// A method that events and animation events may call by name.
     template <class C>
     Fields& Method(const char* name, void (C::*method)()) {
         type_.methods.push_back(
-            {name, [method](Component& c) { (static_cast<T&>(c).*method)(); }, nullptr});
+            {name, [method](Component& c) { (static_cast<T&>(c).*method)(); }, nullptr, nullptr});
         return *this;
     }
     template <class C, class A>
@@ -107,6 +110,14 @@ public:
                                  [method](Component& c) { (static_cast<T&>(c).*method)(Arg{}); },
                                  [method](Component& c, const nlohmann::json& j) {
                                      (static_cast<T&>(c).*method)(j.get<Arg>());
+                                 },
+                                 [](const nlohmann::json& j) {
+                                     try {
+                                         (void)j.get<Arg>();
+                                         return true;
+                                     } catch (const nlohmann::json::exception&) {
+                                         return false;
+                                     }
                                  }});
         return *this;
     }

@@ -47,6 +47,7 @@ enum RigidbodyConstraints : uint32_t {
 
 template <>
 struct EnumNames<RigidbodyConstraints> {
+    static constexpr bool kFlags = true;
     static constexpr std::pair<RigidbodyConstraints, const char*> values[] = {
         {None, "None"},
         {FreezePositionX, "FreezePositionX"},

@@ -12,6 +12,10 @@ namespace testing_support {
 inline std::atomic<long> g_allocations{0};
 }  // namespace testing_support
 
+// The replacements pair with malloc and free on purpose; once inlined, g++
+// would call that a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 // Every replaceable form, so sanitizer builds never see a mismatched pair.
 void* operator new(std::size_t n) {
     ++testing_support::g_allocations;

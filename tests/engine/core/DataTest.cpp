@@ -161,9 +161,17 @@ TEST_F(Data, BadContentIsRefusedWithOneClearMessageAndTheSceneStays) {
          "bad.json: /A: Probe.mood: unknown value \"Sad\" (one of: Calm, Angry)"},
         {R"({"objects": [{"name": "A", "colour": 1}]})",
          "bad.json: /A: unknown object key \"colour\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": 99}]}]})",
+         "bad.json: /A: Probe.mood: no value 99 here"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": "../outside.json"}]}]})",
          "../outside.json: content paths may not leave the content folder"},
         {R"({"objects": [)", "bad.json: not valid JSON"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [
+            {"target": "/A", "component": "Probe", "method": "Add", "argument": "abc"}]}]}]})",
+         "bad.json: /A: Probe.onPoke: Probe.Add cannot take the argument \"abc\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [
+            {"target": "/A", "component": 5, "method": "Add"}]}]}]})",
+         "bad.json: /A: Probe.onPoke: a listener's \"component\" and \"method\" are names"},
         {R"({"settings": {"nobody": 1}})", "bad.json: unknown setting \"nobody\""},
     };
     for (const auto& c : cases) {
@@ -234,4 +242,20 @@ TEST(SceneLoad, EveryOnLoadRunsBeforeAnyOnEnableAndOnStart) {
     w.Frames(1);
     EXPECT_EQ(g_order, (std::vector<std::string>{"load a", "load b", "load c", "enable a",
                                                  "enable b", "start a", "start b"}));
+}
+
+TEST_F(Data, ASceneSettingAnEventOnATemplateCopyReplacesItsListeners) {
+    Write("templates/poker.json",
+          R"({"name": "Poker", "components": [{"type": "Probe",
+              "onPoke": [{"target": "/Poker", "component": "Probe", "method": "Poke"}]}]})");
+    world->LoadSceneJson(R"({"objects": [
+        {"name": "Target", "components": [{"type": "Probe"}]},
+        {"name": "Copy", "template": "templates/poker.json", "components": [{"type": "Probe",
+            "onPoke": [{"target": "/Target", "component": "Probe", "method": "Poke"}]}]}]})");
+    Probe* copy = world->scene().Find("/Copy")->GetComponent<Probe>();
+    Probe* target = world->scene().Find("/Target")->GetComponent<Probe>();
+    EXPECT_EQ(copy->onPoke.listenerCount(), 1u);
+    copy->onPoke.Invoke();
+    EXPECT_EQ(target->poked, 1);
+    EXPECT_EQ(copy->poked, 0);
 }
