@@ -49,6 +49,9 @@ public:
     void SetEnabled(bool value);
     /// Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// Whether OnStart has run (hooks that come from outside the loop, such
+    /// as contacts, wait for it).
+    bool started() const { return started_; }
 
     // ---- lifecycle hooks
     virtual void OnLoad() {}

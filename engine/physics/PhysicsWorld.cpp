@@ -42,7 +42,9 @@ constexpr float kTouchDistance = 0.0f;  // a new pair counts once the surfaces m
 constexpr float kRestSpeed = 0.05f;     // m/s below which a contact uses static friction
 constexpr float kPoseEpsilon = 1e-5f;
 
-PhysicsObject* InfoOf(const btCollisionObject* o) { return static_cast<PhysicsObject*>(o->getUserPointer()); }
+PhysicsObject* InfoOf(const btCollisionObject* o) {
+    return static_cast<PhysicsObject*>(o->getUserPointer());
+}
 
 ColliderState* ColliderOf(const PhysicsObject* info, int index) {
     if (!info) return nullptr;
@@ -66,17 +68,20 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
                   const btCollisionObjectWrapper* w1, int, int index1) {
     const PhysicsMaterial& a = MaterialOf(ColliderOfWrapper(w0, index0));
     const PhysicsMaterial& b = MaterialOf(ColliderOfWrapper(w1, index1));
-    cp.m_combinedFriction =
-        PhysicsMaterial::Combine(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine);
+    cp.m_combinedFriction = PhysicsMaterial::Combine(a.dynamicFriction, a.frictionCombine,
+                                                     b.dynamicFriction, b.frictionCombine);
     cp.m_combinedRestitution =
         PhysicsMaterial::Combine(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine);
     return true;
 }
 
-void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
     const auto* owner = static_cast<Dispatcher&>(dispatcher).owner;
-    const PhysicsObject* a = InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    const PhysicsObject* b = InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    const PhysicsObject* a =
+        InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const PhysicsObject* b =
+        InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
     if (!owner || !a || !b || !owner->ShouldCollide(*a, *b)) {
         // A pair that stopped colliding (layer or kinematic switch) must not
         // keep its old contact points.
@@ -143,7 +148,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
     return true;
 }
 
-
 // ------------------------------------------------------------------ set-up
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
@@ -178,7 +182,8 @@ bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObje
     auto side = [](const PhysicsObject& o, bool& trigger, bool& moving, bool& hasBody, int& layer) {
         hasBody = o.body != nullptr;
         moving = o.kind == ObjectKind::Body && !o.body->kinematic;
-        trigger = o.kind == ObjectKind::BodyTrigger || (o.kind == ObjectKind::Static && o.collider->trigger);
+        trigger = o.kind == ObjectKind::BodyTrigger ||
+                  (o.kind == ObjectKind::Static && o.collider->trigger);
         layer = o.kind == ObjectKind::Body ? o.body->layer : o.collider->layer;
         return o.kind != ObjectKind::Body || !o.body->children.empty();
     };
@@ -347,7 +352,8 @@ void PhysicsWorld::Impl::MakeStatic(ColliderState& c) {
     c.info = PhysicsObject{ObjectKind::Static, &c, nullptr};
     c.object->setUserPointer(&c.info);
     c.object->setCollisionShape(c.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags =
+        btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
     PlaceStatic(c);
@@ -440,7 +446,8 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
         b->shapeDirty = true;
     }
     // Nor may the body itself, when it collided through this one shape.
-    if (b->body->getCollisionShape() == c.shape.get()) b->body->setCollisionShape(b->compound.get());
+    if (b->body->getCollisionShape() == c.shape.get())
+        b->body->setCollisionShape(b->compound.get());
     DropObject(c);
     b->shapeDirty = true;
     dirty = true;
@@ -452,7 +459,8 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
-    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
+                          btBroadphaseProxy::AllFilter);
     if (b.kinematic)
         b.body->forceActivationState(DISABLE_DEACTIVATION);
     else {
@@ -512,8 +520,8 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
     b.kinematic = rb.isKinematic();
     b.layer = rb.sceneObject().layer();
     b.compound = std::make_unique<btCompoundShape>(false);
-    btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0 : rb.mass(), nullptr, b.compound.get(),
-                                                btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo ci(b.kinematic ? 0 : rb.mass(), nullptr,
+                                                b.compound.get(), btVector3(1, 1, 1));
     b.body = std::make_unique<btRigidBody>(ci);
     b.info = PhysicsObject{ObjectKind::Body, nullptr, &b};
     b.body->setUserPointer(&b.info);
@@ -593,8 +601,10 @@ namespace {
 float VolumeOf(const ColliderState& c) {
     const WorldShape& w = c.world;
     switch (w.kind) {
-        case ShapeKind::Box: return 8 * w.half.x * w.half.y * w.half.z;
-        case ShapeKind::Sphere: return 4.18879f * w.radius * w.radius * w.radius;
+        case ShapeKind::Box:
+            return 8 * w.half.x * w.half.y * w.half.z;
+        case ShapeKind::Sphere:
+            return 4.18879f * w.radius * w.radius * w.radius;
         case ShapeKind::Capsule:
             return 3.14159265f * w.radius * w.radius * (2 * w.halfSegment) +
                    4.18879f * w.radius * w.radius * w.radius;
@@ -708,7 +718,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     // A body of one solid convex collider placed at its mass frame collides
     // through that collider's shape itself: around a single child the
     // compound only adds a second level to every pair test.
-    if (b.children.size() == 1 && b.children[0]->shape->isConvex() && AtOrigin(b.children[0]->inBody))
+    if (b.children.size() == 1 && b.children[0]->shape->isConvex() &&
+        AtOrigin(b.children[0]->inBody))
         b.body->setCollisionShape(b.children[0]->shape.get());
 
     btRigidBody& body = *b.body;
@@ -821,7 +832,8 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     j.twistMid = (low + high) * 0.5f;
     float twistSpan = (high - low) * 0.5f;
     btTransform frameA = own->mass.inverse() * j.frameInOwnObject;
-    btTransform frameB = other ? other->mass.inverse() * j.frameInOtherObject : j.frameInOtherObject;
+    btTransform frameB =
+        other ? other->mass.inverse() * j.frameInOtherObject : j.frameInOtherObject;
     // Centre the allowed twist range: Bullet's twist limit is symmetric.
     btMatrix3x3 twist(btQuaternion(btVector3(1, 0, 0), j.twistMid * math::kDeg2Rad));
     frameB.setBasis(frameB.getBasis() * twist);
@@ -845,8 +857,9 @@ void PhysicsWorld::Impl::ProjectJoints() {
         if (!j.built || !j.joint->enableProjection || !j.own || j.own->kinematic) continue;
         btRigidBody& body = *j.own->body;
         btTransform frameA = body.getWorldTransform() * j.constraint->getAFrame();
-        btTransform frameB = (j.other ? j.other->body->getWorldTransform() : btTransform::getIdentity()) *
-                             j.constraint->getBFrame();
+        btTransform frameB =
+            (j.other ? j.other->body->getWorldTransform() : btTransform::getIdentity()) *
+            j.constraint->getBFrame();
         btVector3 error = frameB.getOrigin() - frameA.getOrigin();
         float limit = std::max(0.0f, j.joint->projectionDistance);
         btTransform w = body.getWorldTransform();
@@ -1027,17 +1040,20 @@ void PhysicsWorld::Impl::CollectContacts() {
             // Resting contacts hold with static friction, sliding ones use the dynamic one.
             const PhysicsMaterial& ma = MaterialOf(ca);
             const PhysicsMaterial& mb = MaterialOf(cb);
-            btVector3 va = ra ? ra->getVelocityInLocalPoint(pt.getPositionWorldOnA() - ra->getCenterOfMassPosition())
+            btVector3 va = ra ? ra->getVelocityInLocalPoint(pt.getPositionWorldOnA() -
+                                                            ra->getCenterOfMassPosition())
                               : btVector3(0, 0, 0);
-            btVector3 vb = rb ? rb->getVelocityInLocalPoint(pt.getPositionWorldOnB() - rb->getCenterOfMassPosition())
+            btVector3 vb = rb ? rb->getVelocityInLocalPoint(pt.getPositionWorldOnB() -
+                                                            rb->getCenterOfMassPosition())
                               : btVector3(0, 0, 0);
             btVector3 rel = va - vb;
             rel -= pt.m_normalWorldOnB * rel.dot(pt.m_normalWorldOnB);
             bool resting = rel.length() < kRestSpeed;
-            pt.m_combinedFriction = resting ? PhysicsMaterial::Combine(ma.staticFriction, ma.frictionCombine,
-                                                                       mb.staticFriction, mb.frictionCombine)
-                                            : PhysicsMaterial::Combine(ma.dynamicFriction, ma.frictionCombine,
-                                                                       mb.dynamicFriction, mb.frictionCombine);
+            pt.m_combinedFriction =
+                resting ? PhysicsMaterial::Combine(ma.staticFriction, ma.frictionCombine,
+                                                   mb.staticFriction, mb.frictionCombine)
+                        : PhysicsMaterial::Combine(ma.dynamicFriction, ma.frictionCombine,
+                                                   mb.dynamicFriction, mb.frictionCombine);
             PointRecord r;
             Vec3 pa = FromBt(pt.getPositionWorldOnA()), pb = FromBt(pt.getPositionWorldOnB());
             Vec3 normal = FromBt(pt.m_normalWorldOnB);  // from b toward a
@@ -1087,7 +1103,8 @@ void PhysicsWorld::Impl::CollectContacts() {
                 if (!first.b->body->kinematic) e.velocityB = FromBt(first.b->body->preVelocity);
             }
             for (size_t k = i; k < j && e.count < 4; ++k)
-                e.points[e.count++] = ContactPoint{points[k].point, points[k].normal, points[k].distance};
+                e.points[e.count++] =
+                    ContactPoint{points[k].point, points[k].normal, points[k].distance};
             // Collisions need a moving body; triggers only need something to notice.
             bool movingA = first.a->body && !first.a->body->kinematic;
             bool movingB = first.b->body && !first.b->body->kinematic;
@@ -1104,10 +1121,15 @@ template <class F>
 void ForBehaviours(SceneObject& o, F&& f) {
     // By index: a hook may add components to this very object.
     for (size_t i = 1; i < o.components().size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()); b && b->isActiveAndEnabled()) f(*b);
+        // Only behaviours that took part already: one made during this step
+        // hears of contacts after its OnStart.
+        if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get());
+            b && b->started() && b->isActiveAndEnabled())
+            f(*b);
 }
 
-void DeliverSide(Collider& self, RigidBody* selfBody, Collider& other, bool trigger, const Collision* c) {
+void DeliverSide(Collider& self, RigidBody* selfBody, Collider& other, bool trigger,
+                 const Collision* c) {
     SceneObject& o = self.sceneObject();
     auto call = [&](Behaviour& b) {
         if (trigger)
@@ -1162,8 +1184,11 @@ void PhysicsWorld::Impl::DeliverContacts() {
 
 // ------------------------------------------------------------------ the system
 
-PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world), impl_(std::make_unique<Impl>(world)) {}
-PhysicsWorld::~PhysicsWorld() { ForgetCachedPhysicsWorld(this); }
+PhysicsWorld::PhysicsWorld(World& world)
+    : WorldSystem(world), impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::~PhysicsWorld() {
+    ForgetCachedPhysicsWorld(this);
+}
 
 bool PhysicsWorld::ReadSetting(const std::string& key, const nlohmann::json& value) {
     if (key == "gravity") {
@@ -1204,11 +1229,19 @@ void PhysicsWorld::ResetSettings() {
     impl_->SetGravity(Vec3(0, kDefaultGravityY, 0));
 }
 
-void PhysicsWorld::SimulatePhysics() { impl_->Step(world().time().fixedDelta); }
+void PhysicsWorld::SimulatePhysics() {
+    impl_->Step(world().time().fixedDelta);
+}
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
-void PhysicsWorld::SetGravity(const Vec3& g) { impl_->SetGravity(g); }
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->IgnoreLayerCollision(a, b, ignore); }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+void PhysicsWorld::SetGravity(const Vec3& g) {
+    impl_->SetGravity(g);
+}
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    impl_->IgnoreLayerCollision(a, b, ignore);
+}
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     if (a < 0 || a > 31 || b < 0 || b > 31) return false;
     return !((impl_->layerMasks[a] >> b) & 1u);

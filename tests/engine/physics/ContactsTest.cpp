@@ -127,7 +127,8 @@ TEST(PhysicsContacts, MaterialsDecideSlidingAndBouncing) {
         bool bounces;
     };
     PhysicsMaterial ice{0, 0, 0};
-    PhysicsMaterial rubber{0.9f, 0.9f, 1.0f, PhysicsMaterialCombine::Average, PhysicsMaterialCombine::Maximum};
+    PhysicsMaterial rubber{0.9f, 0.9f, 1.0f, PhysicsMaterialCombine::Average,
+                           PhysicsMaterialCombine::Maximum};
     PhysicsMaterial plain;
     const Case cases[] = {{ice, true, false}, {plain, false, false}, {rubber, false, true}};
     for (const Case& c : cases) {
@@ -140,7 +141,8 @@ TEST(PhysicsContacts, MaterialsDecideSlidingAndBouncing) {
         w.Frames(20);
         rb.SetVelocity(Vec3(3, 0, 0));
         w.Frames(50);
-        EXPECT_EQ(crate.transform().position().x > 2.5f, c.slides) << crate.transform().position().x;
+        EXPECT_EQ(crate.transform().position().x > 2.5f, c.slides)
+            << crate.transform().position().x;
         // Bounce: dropped from 2 m it comes back up.
         crate.transform().SetPosition(Vec3(0, 2.5f, 0));
         crate.transform().SetRotation(math::Identity());
@@ -155,4 +157,38 @@ TEST(PhysicsContacts, MaterialsDecideSlidingAndBouncing) {
         }
         EXPECT_EQ(highest > 1.0f, c.bounces) << highest;
     }
+}
+
+namespace {
+/// Tells whether a trigger contact came before the behaviour's OnStart.
+struct StartWatch : ContactLog {
+    bool early = false;
+    void OnTriggerEnter(Collider& other) override {
+        early |= !started();
+        ContactLog::OnTriggerEnter(other);
+    }
+};
+/// Drops a ball into a trigger from its physics step.
+struct Dropper : Behaviour {
+    StartWatch* ball = nullptr;
+    void OnPhysicsStep() override {
+        if (ball) return;
+        SceneObject& o = world().CreateObject("Ball");
+        o.transform().SetPosition(Vec3(0, 1, 0));
+        o.AddComponent<RigidBody>().SetUseGravity(false);
+        o.AddComponent<SphereCollider>();
+        ball = &o.AddComponent<StartWatch>();
+    }
+};
+}  // namespace
+
+TEST(PhysicsContacts, ABehaviourMadeDuringAStepHearsOfContactsAfterItsStart) {
+    testing_support::TestWorld w;
+    SceneObject& zone = Box(*w, "Zone", Vec3(0, 1, 0), Vec3(4, 4, 4));
+    zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    w.Frames(1);
+    auto& dropper = zone.AddComponent<Dropper>();
+    w.Frames(4);
+    ASSERT_NE(dropper.ball, nullptr);
+    EXPECT_FALSE(dropper.ball->early);
 }
