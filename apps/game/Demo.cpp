@@ -1,6 +1,7 @@
 #include "apps/game/Demo.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/core/World.h"
 #include "engine/input/VirtualInput.h"
@@ -30,6 +31,12 @@ void Demo::Fail(const std::string& why) {
 
 bool Demo::Waited(float seconds) const {
     return since_ >= seconds;
+}
+
+bool Demo::SavedSince() const {
+    std::error_code ec;
+    auto written = std::filesystem::last_write_time(game::GameProgress::SlotPath(0), ec);
+    return !ec && written != savedBefore_;
 }
 
 bool Demo::Click(const char* path) {
@@ -72,15 +79,26 @@ bool Demo::BeforeFrame() {
                     return false;
                 }
                 walkFrom_ = player->transform().position();
+                // A save left by an earlier run must not count as this one.
+                std::error_code ec;
+                savedBefore_ =
+                    std::filesystem::last_write_time(game::GameProgress::SlotPath(0), ec);
+                if (ec) savedBefore_ = {};
                 Go(Step::WalkToSave, "level loaded: walking to the save point");
             }
             break;
         case Step::WalkToSave: {
             engine::SceneObject* player = scene.FindWithTag("Player");
             if (!player) return true;
+            engine::SceneObject* point = scene.Find("/Level/SavePoint");
+            if (!point || !point->activeInHierarchy()) {
+                // A save point serves once; a game saved there before comes back without it.
+                Go(Step::WaitForCompass, "the save point was used in an earlier game: walking on");
+                break;
+            }
             float t = engine::math::Clamp01(since_ / kWalkSeconds);
             player->transform().SetPosition(engine::math::Lerp(walkFrom_, kSavePoint, t));
-            if (game::GameProgress::GetSavedFilesExist(0)) {
+            if (SavedSince()) {
                 engine::SceneObject* line = scene.Find("/HUD/Messages");
                 auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
                 Go(Step::WaitForCompass, "saved to slot 0, the message line says \"" +

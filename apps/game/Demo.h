@@ -6,6 +6,7 @@
 // and checks that the menu now offers to clear the saved game. It prints one
 // line per step and fails when a step does not happen in time.
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -41,6 +42,7 @@ private:
     void Fail(const std::string& why);
     bool Click(const char* path);
     bool Waited(float seconds) const;
+    bool SavedSince() const;
 
     engine::World& world_;
     Step step_ = Step::OnMenu;
@@ -48,6 +50,7 @@ private:
     int stepFrames_ = 0;  // frames in the current step
     engine::Vec3 walkFrom_{0};
     bool pendingRelease_ = false;
+    std::filesystem::file_time_type savedBefore_{};
 };
 
 }  // namespace app

@@ -22,7 +22,8 @@ struct Canvas {
     std::vector<float> rgba;  // straight colour, 0..1
 
     void Blend(int x, int y, const engine::Color& c, float coverage) {
-        float a = c.a * coverage;
+        // Alpha outside 0..1 (or NaN) would break the blend below.
+        float a = std::clamp(std::isfinite(c.a) ? c.a : 0.0f, 0.0f, 1.0f) * coverage;
         if (a <= 0) return;
         float* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
         float outA = a + p[3] * (1 - a);
@@ -53,10 +54,14 @@ struct Shape {
 
     bool Inside(float x, float y) const {
         switch (kind) {
-            case Rect: return x >= a[0] && x < a[0] + a[2] && y >= a[1] && y < a[1] + a[3];
-            case Circle: return std::hypot(x - a[0], y - a[1]) <= a[2];
-            case Ring: return std::fabs(std::hypot(x - a[0], y - a[1]) - a[2]) <= a[3] * 0.5f;
-            case Line: return SegmentDistance(x, y, a[0], a[1], a[2], a[3]) <= a[4] * 0.5f;
+            case Rect:
+                return x >= a[0] && x < a[0] + a[2] && y >= a[1] && y < a[1] + a[3];
+            case Circle:
+                return std::hypot(x - a[0], y - a[1]) <= a[2];
+            case Ring:
+                return std::fabs(std::hypot(x - a[0], y - a[1]) - a[2]) <= a[3] * 0.5f;
+            case Line:
+                return SegmentDistance(x, y, a[0], a[1], a[2], a[3]) <= a[4] * 0.5f;
             case Polygon: {
                 bool in = false;
                 for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
@@ -132,9 +137,10 @@ Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
         ctx.Fail("unknown shape \"" + kind + "\" (one of: rect, circle, ring, line, polygon)");
     }
     for (auto& [key, value] : j.items()) {
-        static const char* const kKeys[] = {"shape", "at", "size", "center", "radius",
-                                            "width", "from", "to", "points", "color"};
-        if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; })) {
+        static const char* const kKeys[] = {"shape", "at",   "size", "center", "radius",
+                                            "width", "from", "to",   "points", "color"};
+        if (std::none_of(std::begin(kKeys), std::end(kKeys),
+                         [&](const char* k) { return key == k; })) {
             ctx.component.clear();
             ctx.Fail("unknown shape key \"" + key + "\"");
         }
@@ -142,18 +148,30 @@ Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
     return s;
 }
 
+/// A shape's edge as a pixel index kept inside the canvas (shape data may be
+/// far outside it, or not a number).
+int PixelIndex(float v, int last) {
+    if (!(v > 0)) return 0;
+    return v >= static_cast<float>(last) ? last : static_cast<int>(v);
+}
+
 void Paint(Canvas& canvas, const Shape& s, const engine::Color& color) {
-    int x0 = std::max(0, static_cast<int>(std::floor(s.bounds.x0)));
-    int y0 = std::max(0, static_cast<int>(std::floor(s.bounds.y0)));
-    int x1 = std::min(canvas.width - 1, static_cast<int>(std::ceil(s.bounds.x1)));
-    int y1 = std::min(canvas.height - 1, static_cast<int>(std::ceil(s.bounds.y1)));
+    int x0 = PixelIndex(std::floor(s.bounds.x0), canvas.width - 1);
+    int y0 = PixelIndex(std::floor(s.bounds.y0), canvas.height - 1);
+    int x1 = PixelIndex(std::ceil(s.bounds.x1), canvas.width - 1);
+    int y1 = PixelIndex(std::ceil(s.bounds.y1), canvas.height - 1);
+    // A shape wholly off one side paints nothing.
+    if (s.bounds.x1 < 0 || s.bounds.y1 < 0 || s.bounds.x0 > canvas.width ||
+        s.bounds.y0 > canvas.height)
+        return;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             int inside = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
                     inside += s.Inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
-            if (inside) canvas.Blend(x, y, color, static_cast<float>(inside) / (kSamples * kSamples));
+            if (inside)
+                canvas.Blend(x, y, color, static_cast<float>(inside) / (kSamples * kSamples));
         }
 }
 
@@ -161,19 +179,21 @@ void Paint(Canvas& canvas, const Shape& s, const engine::Color& color) {
 
 engine::SpriteRef SpriteArt::Load(engine::World& world, const std::string& name) {
     const std::string file = "sprites/" + name + ".json";
-    nlohmann::json j = engine::SceneReader::Parse(engine::ReadContentFile(world.options().contentRoot, file), file);
+    nlohmann::json j = engine::SceneReader::Parse(
+        engine::ReadContentFile(world.options().contentRoot, file), file);
     return Draw(world, j, name, file);
 }
 
-engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& art, const std::string& name,
-                                  const std::string& file) {
+engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& art,
+                                  const std::string& name, const std::string& file) {
     engine::LoadContext ctx(world, file);
     if (!art.is_object()) ctx.Fail("a sprite is a JSON object");
     for (auto& [key, value] : art.items())
         if (key != "size" && key != "shapes") ctx.Fail("unknown sprite key \"" + key + "\"");
     ctx.objectPath = "size";
     engine::Vec2 size;
-    engine::FieldCodec<engine::Vec2>::Read(art.contains("size") ? art["size"] : nlohmann::json(), size, ctx);
+    engine::FieldCodec<engine::Vec2>::Read(art.contains("size") ? art["size"] : nlohmann::json(),
+                                           size, ctx);
     if (!(size.x >= 1 && size.y >= 1 && size.x <= kMaxSize && size.y <= kMaxSize) ||
         size.x != std::floor(size.x) || size.y != std::floor(size.y))
         ctx.Fail("a sprite is 1 to " + std::to_string(kMaxSize) + " whole pixels a side");
@@ -197,10 +217,12 @@ engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& ar
 
     std::vector<uint8_t> pixels(canvas.rgba.size());
     for (size_t i = 0; i < canvas.rgba.size(); ++i)
-        pixels[i] = static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255.0f));
+        pixels[i] =
+            static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255.0f));
     // Drawn icons live in the world's sprite library like any other sprite,
     // so the renderer finds their texture.
-    return world.System<engine::SpriteLibrary>().Create(name, canvas.width, canvas.height, std::move(pixels));
+    return world.System<engine::SpriteLibrary>().Create(name, canvas.width, canvas.height,
+                                                        std::move(pixels));
 }
 
 }  // namespace game
