@@ -90,12 +90,6 @@ bool Demo::BeforeFrame() {
         case Step::WalkToSave: {
             engine::SceneObject* player = scene.FindWithTag("Player");
             if (!player) return true;
-            engine::SceneObject* point = scene.Find("/Level/SavePoint");
-            if (!point || !point->activeInHierarchy()) {
-                // A save point serves once; a game saved there before comes back without it.
-                Go(Step::WaitForCompass, "the save point was used in an earlier game: walking on");
-                break;
-            }
             float t = engine::math::Clamp01(since_ / kWalkSeconds);
             player->transform().SetPosition(engine::math::Lerp(walkFrom_, kSavePoint, t));
             if (SavedSince()) {
@@ -103,6 +97,11 @@ bool Demo::BeforeFrame() {
                 auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
                 Go(Step::WaitForCompass, "saved to slot 0, the message line says \"" +
                                              (text ? text->text : std::string()) + "\"");
+            }
+            engine::SceneObject* point = scene.Find("/Level/SavePoint");
+            if (step_ == Step::WalkToSave && (!point || !point->activeInHierarchy())) {
+                // A save point serves once; a game saved there before comes back without it.
+                Go(Step::WaitForCompass, "the save point was used in an earlier game: walking on");
             }
             break;
         }
