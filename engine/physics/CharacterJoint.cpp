@@ -7,14 +7,7 @@
 
 namespace engine {
 
-namespace {
-
-PhysicsWorld::Impl* ImplOf(const Component& c) {
-    auto* system = c.world().FindSystem<PhysicsWorld>();
-    return system ? &system->impl() : nullptr;
-}
-
-}  // namespace
+using physics_detail::ImplOf;
 
 CharacterJoint::CharacterJoint(const CharacterJoint& o)
     : Behaviour(o),

@@ -17,15 +17,6 @@ namespace engine {
 
 using namespace physics_detail;
 
-namespace {
-
-PhysicsWorld::Impl* ImplOf(const Component& c) {
-    auto* system = c.world().FindSystem<PhysicsWorld>();
-    return system ? &system->impl() : nullptr;
-}
-
-}  // namespace
-
 namespace physics_detail {
 
 bool MakeWorldShape(const Collider& col, WorldShape& w) {
@@ -67,7 +58,8 @@ bool MakeWorldShape(const Collider& col, WorldShape& w) {
 
 }  // namespace physics_detail
 
-Collider::Collider(const Collider& o) : Behaviour(o), isTrigger_(o.isTrigger_), material_(o.material_) {}
+Collider::Collider(const Collider& o)
+    : Behaviour(o), isTrigger_(o.isTrigger_), material_(o.material_) {}
 
 Collider::~Collider() {
     if (state_)
@@ -80,7 +72,9 @@ void Collider::SetIsTrigger(bool value) {
     ShapeChanged();
 }
 
-void Collider::SetMaterial(const PhysicsMaterial& value) { material_ = value; }
+void Collider::SetMaterial(const PhysicsMaterial& value) {
+    material_ = value;
+}
 
 void Collider::ShapeChanged() {
     if (state_)
@@ -98,7 +92,9 @@ void Collider::OnDisable() {
 RigidBody* Collider::attachedRigidBody() const {
     if (state_) return state_->body ? state_->body->rb : nullptr;
     for (const Transform* t = &transform(); t; t = t->parent())
-        if (RigidBody* rb = t->sceneObject().GetComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) return rb;
+        if (RigidBody* rb = t->sceneObject().GetComponent<RigidBody>();
+            rb && rb->isActiveAndEnabled())
+            return rb;
     return nullptr;
 }
 
@@ -171,7 +167,8 @@ void EmitRound(std::vector<Vec3>& out, const WorldShape& w, float radius, float 
                 p[v] = std::sin(theta) * radius;
                 return w.ToWorld(p);
             };
-            Vec3 a = at(t0, halfSeg), b = at(t1, halfSeg), c = at(t0, -halfSeg), d = at(t1, -halfSeg);
+            Vec3 a = at(t0, halfSeg), b = at(t1, halfSeg), c = at(t0, -halfSeg),
+                 d = at(t1, -halfSeg);
             Emit(out, a, b, c, w.pos);
             Emit(out, b, d, c, w.pos);
         }
@@ -197,12 +194,17 @@ void Collider::AppendWorldTriangles(std::vector<Vec3>& out) const {
             }
             break;
         }
-        case ShapeKind::Sphere: EmitRound(out, w, w.radius, 0, 1); break;
-        case ShapeKind::Capsule: EmitRound(out, w, w.radius, w.halfSegment, w.axis); break;
+        case ShapeKind::Sphere:
+            EmitRound(out, w, w.radius, 0, 1);
+            break;
+        case ShapeKind::Capsule:
+            EmitRound(out, w, w.radius, w.halfSegment, w.axis);
+            break;
         case ShapeKind::Mesh: {
             const MeshBvh& m = *w.mesh;
             for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
-                for (int k = 0; k < 3; ++k) out.push_back(w.ToWorld(m.vertices[m.indices[i + k]] * w.scale));
+                for (int k = 0; k < 3; ++k)
+                    out.push_back(w.ToWorld(m.vertices[m.indices[i + k]] * w.scale));
             break;
         }
     }

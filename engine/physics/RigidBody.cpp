@@ -11,15 +11,6 @@ namespace engine {
 
 using namespace physics_detail;
 
-namespace {
-
-PhysicsWorld::Impl* ImplOf(const Component& c) {
-    auto* system = c.world().FindSystem<PhysicsWorld>();
-    return system ? &system->impl() : nullptr;
-}
-
-}  // namespace
-
 RigidBody::RigidBody(const RigidBody& o)
     : Behaviour(o),
       storedVelocity(o.velocity()),
@@ -117,7 +108,9 @@ void RigidBody::SetAngularVelocity(const Vec3& v) {
     if (v != Vec3(0)) state_->body->activate(true);
 }
 
-float RigidBody::speed() const { return glm::length(velocity()); }
+float RigidBody::speed() const {
+    return glm::length(velocity());
+}
 
 Vec3 RigidBody::worldCenterOfMass() const {
     if (!state_) return transform().position();
@@ -148,10 +141,18 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     if (!b || !std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;
     btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: b->applyCentralForce(f); break;
-        case ForceMode::Acceleration: b->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: b->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: b->applyCentralImpulse(f * mass_); break;
+        case ForceMode::Force:
+            b->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            b->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            b->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyCentralImpulse(f * mass_);
+            break;
     }
     b->activate(true);
 }
@@ -159,27 +160,41 @@ void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
 void RigidBody::AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode) {
     btRigidBody* b = Moving(*this);
     if (!b || !std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;
-    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return;
     btVector3 f = ToBt(force);
     btVector3 rel = ToBt(position) - b->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: b->applyForce(f, rel); break;
-        case ForceMode::Acceleration: b->applyForce(f * mass_, rel); break;
-        case ForceMode::Impulse: b->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: b->applyImpulse(f * mass_, rel); break;
+        case ForceMode::Force:
+            b->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            b->applyForce(f * mass_, rel);
+            break;
+        case ForceMode::Impulse:
+            b->applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            b->applyImpulse(f * mass_, rel);
+            break;
     }
     b->activate(true);
 }
 
 void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     btRigidBody* b = Moving(*this);
-    if (!b || !std::isfinite(torque.x) || !std::isfinite(torque.y) || !std::isfinite(torque.z)) return;
+    if (!b || !std::isfinite(torque.x) || !std::isfinite(torque.y) || !std::isfinite(torque.z))
+        return;
     btVector3 t = ToBt(torque);
     // Acceleration and velocity change are in degrees, like angularVelocity.
     btMatrix3x3 inertia = b->getInvInertiaTensorWorld();
     switch (mode) {
-        case ForceMode::Force: b->applyTorque(t); break;
-        case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            b->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            b->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             btVector3 rate = t * math::kDeg2Rad;

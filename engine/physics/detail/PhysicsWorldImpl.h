@@ -67,7 +67,7 @@ struct PhysicsWorld::Impl {
     void ColliderChanged(Collider& c);
     void AddBody(RigidBody& rb);
     void RemoveBody(RigidBody& rb);
-    void BodyChanged(RigidBody& rb);       // mass, kinematic: rebuild
+    void BodyChanged(RigidBody& rb);          // mass, kinematic: rebuild
     void BodySettingsChanged(RigidBody& rb);  // gravity, drag, constraints
     void AddJoint(CharacterJoint& j);
     void RemoveJoint(CharacterJoint& j);
@@ -82,17 +82,19 @@ struct PhysicsWorld::Impl {
     void Step(float dt);
     void SetGravity(const Vec3& g);
     void IgnoreLayerCollision(int a, int b, bool ignore);
-    bool ShouldCollide(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b) const;
+    bool ShouldCollide(const physics_detail::PhysicsObject& a,
+                       const physics_detail::PhysicsObject& b) const;
 
     // ---- queries
-    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool triggers,
-                 RaycastHit* hit);
-    int RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, bool triggers);
+    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
+                 bool triggers, RaycastHit* hit);
+    int RaycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
+                   bool triggers);
     int OverlapSphere(const Vec3& center, float radius, uint32_t mask, bool triggers);
-    bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
-                    bool triggers, RaycastHit* hit);
-    int SphereCastAll(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, uint32_t mask,
-                      bool triggers);
+    bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
+                    uint32_t mask, bool triggers, RaycastHit* hit);
+    int SphereCastAll(const Vec3& origin, float radius, const Vec3& dir, float maxDistance,
+                      uint32_t mask, bool triggers);
 
     struct QueryHit {
         physics_detail::ColliderState* collider;
@@ -150,5 +152,14 @@ struct PhysicsWorld::Impl {
     std::vector<physics_detail::BodyState*> writeOrder;
     bool delivering = false;
 };
+
+namespace physics_detail {
+/// The physics of the world a component lives in, or null when the world
+/// has none (a component's destructor may run after the system is gone).
+inline PhysicsWorld::Impl* ImplOf(const Component& c) {
+    auto* system = c.world().FindSystem<PhysicsWorld>();
+    return system ? &system->impl() : nullptr;
+}
+}  // namespace physics_detail
 
 }  // namespace engine

@@ -51,36 +51,15 @@ bool RayBoxLocal(const Vec3& o, const Vec3& d, const Vec3& h, float& tEnter, int
     return true;
 }
 
-Vec3 ClosestOnBox(const Vec3& p, const Vec3& h) { return glm::clamp(p, -h, h); }
+Vec3 ClosestOnBox(const Vec3& p, const Vec3& h) {
+    return glm::clamp(p, -h, h);
+}
 
 /// Capsule core segment ends in local space.
 void CapsuleEnds(const WorldShape& s, Vec3& a, Vec3& b) {
     Vec3 ax = Axis(s.axis) * s.halfSegment;
     a = -ax;
     b = ax;
-}
-
-/// Ray against a triangle's front face (Moller-Trumbore). t >= 0.
-bool RayTriangleFront(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c,
-                      float maxT, float& t, Vec3& n) {
-    Vec3 e1 = b - a, e2 = c - a;
-    Vec3 normal = glm::cross(e1, e2);
-    if (glm::dot(normal, d) >= 0) return false;  // back face or edge-on
-    Vec3 p = glm::cross(d, e2);
-    float det = glm::dot(e1, p);
-    if (std::abs(det) < 1e-14f) return false;
-    float inv = 1.0f / det;
-    Vec3 s = o - a;
-    float u = glm::dot(s, p) * inv;
-    if (u < 0 || u > 1) return false;
-    Vec3 q = glm::cross(s, e1);
-    float v = glm::dot(d, q) * inv;
-    if (v < 0 || u + v > 1) return false;
-    float tt = glm::dot(e2, q) * inv;
-    if (tt < 0 || tt > maxT) return false;
-    t = tt;
-    n = glm::normalize(normal);
-    return true;
 }
 
 /// Ray against a triangle from either side (used by the sphere sweep).
@@ -103,10 +82,22 @@ bool RayTriangleBoth(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b,
     return true;
 }
 
+/// Ray against a triangle's front face only. t in [0, maxT].
+bool RayTriangleFront(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, const Vec3& c,
+                      float maxT, float& t, Vec3& n) {
+    Vec3 normal = glm::cross(b - a, c - a);
+    if (glm::dot(normal, d) >= 0) return false;  // back face or edge-on
+    float tt = 0;
+    if (!RayTriangleBoth(o, d, a, b, c, tt) || tt > maxT) return false;
+    t = tt;
+    n = glm::normalize(normal);
+    return true;
+}
+
 /// First time a sphere moving from o along d touches triangle abc; the
 /// sphere must not touch it at the start.
-bool SweepTriangle(const Vec3& o, const Vec3& d, float r, const Vec3& a, const Vec3& b, const Vec3& c,
-                   float& t) {
+bool SweepTriangle(const Vec3& o, const Vec3& d, float r, const Vec3& a, const Vec3& b,
+                   const Vec3& c, float& t) {
     bool found = false;
     float best = kBig;
     Vec3 n = glm::cross(b - a, c - a);
@@ -136,7 +127,9 @@ bool SweepTriangle(const Vec3& o, const Vec3& d, float r, const Vec3& a, const V
 
 // ---- mesh traversal
 
-Vec3 Unscale(const Vec3& p, const Vec3& s) { return p / s; }
+Vec3 Unscale(const Vec3& p, const Vec3& s) {
+    return p / s;
+}
 
 struct TriangleVisitor : btTriangleCallback {
     Vec3 scale{1};
@@ -241,7 +234,8 @@ bool RaySphereLocal(const Vec3& o, const Vec3& d, const Vec3& c, float r, float&
     return true;
 }
 
-bool RayCapsuleLocal(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, float r, float& t) {
+bool RayCapsuleLocal(const Vec3& o, const Vec3& d, const Vec3& a, const Vec3& b, float r,
+                     float& t) {
     Vec3 q = ClosestOnSegment(o, a, b);
     if (glm::dot(o - q, o - q) < r * r) return false;  // starts inside
     float best = kBig;
@@ -418,8 +412,8 @@ float PointShapeDistance(const WorldShape& s, const Vec3& p, Vec3& closest) {
     return kBig;
 }
 
-bool SphereSweepShape(const WorldShape& s, const Vec3& origin, float radius, const Vec3& dir, float maxT,
-                      ShapeHit& hit) {
+bool SphereSweepShape(const WorldShape& s, const Vec3& origin, float radius, const Vec3& dir,
+                      float maxT, ShapeHit& hit) {
     Vec3 o = s.ToLocal(origin);
     Vec3 d = s.DirToLocal(dir);
     float best = kBig;
