@@ -16,8 +16,8 @@
 #include "game/world/InteractiveObject.h"
 #include "game/world/InterfaceDoorOpen.h"
 #include "game/world/SavePoint.h"
-#include "game/world/SavePoint.h"
 #include "game/world/TakeObject.h"
+#include "tests/game/progress/SlotTestData.h"
 #include "tests/support/Expect.h"
 #include "tests/support/TestWorld.h"
 
@@ -30,23 +30,10 @@ using game::InteractiveObject;
 using game::Inventar;
 using game::savefile::SlotError;
 using K = Inventar::GOTypes;
+using slot_test::FileSizeLimit;
+using slot_test::kExample;
 
 namespace {
-
-const std::string kExample =
-    "\xEF\xBB\xBF"
-    R"(<?xml version="1.0" encoding="utf-8"?>)"
-    R"(<GameSavedInfo xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)"
-    "<_player_position><x>12.5</x><y>0.1</y><z>-40</z></_player_position>"
-    "<_player_eulerAngles><x>0</x><y>270</y><z>0</z></_player_eulerAngles>"
-    "<_inventaresIDs><int>1</int></_inventaresIDs>"
-    "<_inventarAllObjectsTypes><ArrayOfGOTypes><GOTypes>Gun</GOTypes><GOTypes>Gun_Ammo</GOTypes>"
-    "</ArrayOfGOTypes></_inventarAllObjectsTypes>"
-    "<_inventarAllObjectsCounts><ArrayOfInt><int>1</int><int>30</int></ArrayOfInt>"
-    "</_inventarAllObjectsCounts>"
-    "<_interactivObjsIDs><int>7</int></_interactivObjsIDs>"
-    "<_interactivObjsStatuses><int>2</int></_interactivObjsStatuses>"
-    "</GameSavedInfo>";
 
 std::string Read(const fs::path& p) {
     return game::savefile::ReadWholeFile(p);
@@ -267,30 +254,6 @@ TEST(GameProgress, GunsArePutAwayBeforeTheSceneIsGathered) {
     auto info = GameProgress::_allGameSerialazer().Deserialize(Read(s.Slot0()), "slot");
     EXPECT_EQ(info._inventarAllObjectsCounts, (std::vector<std::vector<int>>{{1, 30}}));
 }
-
-namespace {
-
-/// Makes writes past `bytes` of one file fail with EFBIG while alive.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
-};
-
-}  // namespace
 
 TEST(GameProgress, FailedSaveKeepsThePreviousSlotAndReportsIt) {
     ProgressScene s;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "game/progress/savefile/SlotFormat.h"
+#include "tests/game/progress/SlotTestData.h"
 
 namespace {
 
@@ -37,27 +38,9 @@ using game::savefile::ReadSlot;
 using game::savefile::SlotError;
 using game::savefile::WriteSlot;
 using Info = game::savefile::SavedInfo<Kind>;
-
-const std::string kBom = "\xEF\xBB\xBF";
-const std::string kHead =
-    kBom +
-    R"(<?xml version="1.0" encoding="utf-8"?>)"
-    R"(<GameSavedInfo xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema">)";
-
-// One inventory (id 1) with a Gun and 30 Gun_Ammo, one object (id 7) at
-// status 2, the player at (12.5, 0.1, -40) turned 270 degrees.
-const std::string kExample =
-    kHead +
-    "<_player_position><x>12.5</x><y>0.1</y><z>-40</z></_player_position>"
-    "<_player_eulerAngles><x>0</x><y>270</y><z>0</z></_player_eulerAngles>"
-    "<_inventaresIDs><int>1</int></_inventaresIDs>"
-    "<_inventarAllObjectsTypes><ArrayOfGOTypes><GOTypes>Gun</GOTypes><GOTypes>Gun_Ammo</GOTypes>"
-    "</ArrayOfGOTypes></_inventarAllObjectsTypes>"
-    "<_inventarAllObjectsCounts><ArrayOfInt><int>1</int><int>30</int></ArrayOfInt>"
-    "</_inventarAllObjectsCounts>"
-    "<_interactivObjsIDs><int>7</int></_interactivObjsIDs>"
-    "<_interactivObjsStatuses><int>2</int></_interactivObjsStatuses>"
-    "</GameSavedInfo>";
+using slot_test::kBom;
+using slot_test::kExample;
+using slot_test::kHead;
 
 Info ExampleInfo() {
     Info info;

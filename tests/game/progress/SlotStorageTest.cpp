@@ -8,6 +8,7 @@
 
 #include "game/progress/savefile/SlotFormat.h"
 #include "game/progress/savefile/SlotStorage.h"
+#include "tests/game/progress/SlotTestData.h"
 #include "tests/support/TestWorld.h"
 
 namespace fs = std::filesystem;
@@ -16,32 +17,13 @@ using game::savefile::SlotError;
 using game::savefile::TemporaryPathFor;
 using game::savefile::WriteFileAtomically;
 
+using slot_test::FileSizeLimit;
+
 namespace {
 
 void Put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
-
-/// Makes every write past `bytes` of one file fail with EFBIG while alive:
-/// a real write error half way through, also when running as root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 }  // namespace
 
