@@ -16,9 +16,13 @@ uint32_t PackColor(const Color& c) {
 
 // ------------------------------------------------------------------ GpuMesh
 
-GpuMesh::~GpuMesh() { Release(); }
+GpuMesh::~GpuMesh() {
+    Release();
+}
 
-GpuMesh::GpuMesh(GpuMesh&& o) noexcept { *this = std::move(o); }
+GpuMesh::GpuMesh(GpuMesh&& o) noexcept {
+    *this = std::move(o);
+}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
     if (this != &o) {
@@ -41,28 +45,31 @@ void GpuMesh::Release() {
     vertexCount_ = indexCount_ = 0;
 }
 
+void CreateVertexArray(GLuint& vao, GLuint& vbo, GLuint& ebo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+}
+
+void VertexAttribute(GLuint index, GLint count, GLenum type, bool normalized, GLsizei stride,
+                     size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, type, normalized ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset));
+}
+
 void GpuMesh::Upload(std::span<const MeshVertex> vertices, std::span<const uint32_t> indices,
                      bool dynamic) {
     if (!vao_) {
-        glGenVertexArrays(1, &vao_);
-        glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ebo_);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        CreateVertexArray(vao_, vbo_, ebo_);
         const GLsizei stride = sizeof(MeshVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(MeshVertex, rgba)));
+        VertexAttribute(0, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, position));
+        VertexAttribute(1, 3, GL_FLOAT, false, stride, offsetof(MeshVertex, normal));
+        VertexAttribute(2, 2, GL_FLOAT, false, stride, offsetof(MeshVertex, uv));
+        VertexAttribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(MeshVertex, rgba));
     } else {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -102,7 +109,9 @@ GpuTexture::~GpuTexture() {
     if (id_) glDeleteTextures(1, &id_);
 }
 
-GpuTexture::GpuTexture(GpuTexture&& o) noexcept { *this = std::move(o); }
+GpuTexture::GpuTexture(GpuTexture&& o) noexcept {
+    *this = std::move(o);
+}
 
 GpuTexture& GpuTexture::operator=(GpuTexture&& o) noexcept {
     if (this != &o) {
@@ -165,7 +174,9 @@ void GpuTexture::Bind(int unit) const {
 
 // ------------------------------------------------------------------ RenderTarget
 
-RenderTarget::~RenderTarget() { Release(); }
+RenderTarget::~RenderTarget() {
+    Release();
+}
 
 void RenderTarget::Release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -215,7 +226,9 @@ bool RenderTarget::Create(int width, int height, std::string& error) {
     return true;
 }
 
-void RenderTarget::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void RenderTarget::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
 
 void RenderTarget::ReadPixels(std::vector<uint8_t>& out) const {
     const size_t row = static_cast<size_t>(width_) * 4;

@@ -14,6 +14,14 @@
 
 namespace engine {
 
+/// Makes a vertex array with its vertex and index buffers and leaves all
+/// three bound, ready for the attribute layout.
+void CreateVertexArray(GLuint& vao, GLuint& vbo, GLuint& ebo);
+/// Turns on attribute `index`: `count` values of `type` at `offset` bytes
+/// into a vertex of `stride` bytes (bytes as 0..1 when `normalized`).
+void VertexAttribute(GLuint index, GLint count, GLenum type, bool normalized, GLsizei stride,
+                     size_t offset);
+
 /// One vertex of a lit mesh, as the GPU reads it.
 struct MeshVertex {
     Vec3 position{0};

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/render/GlResources.h"
 #include "engine/render/GlShader.h"
 
 namespace engine {
@@ -48,28 +49,18 @@ void SpriteBatch::Triangles(const GpuTexture* texture, SpriteMode mode,
 
 void SpriteBatch::Upload() {
     if (!vao_) {
-        glGenVertexArrays(1, &vao_);
-        glGenBuffers(1, &vbo_);
-        glGenBuffers(1, &ebo_);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+        CreateVertexArray(vao_, vbo_, ebo_);
         const GLsizei stride = sizeof(SpriteVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(SpriteVertex, rgba)));
+        VertexAttribute(0, 3, GL_FLOAT, false, stride, offsetof(SpriteVertex, position));
+        VertexAttribute(2, 2, GL_FLOAT, false, stride, offsetof(SpriteVertex, uv));
+        VertexAttribute(3, 4, GL_UNSIGNED_BYTE, true, stride, offsetof(SpriteVertex, rgba));
     }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
                  vertices_.empty() ? nullptr : vertices_.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
                  indices_.empty() ? nullptr : indices_.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
     uploaded_ = true;
@@ -87,9 +78,9 @@ int SpriteBatch::Draw(const ShaderProgram& program, const Mat4& matrix) const {
         if (r.indexCount == 0) continue;
         if (r.texture) r.texture->Bind(0);
         glUniform1i(mode, static_cast<int>(r.mode));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) *
-                                               sizeof(uint32_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(r.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(static_cast<uintptr_t>(r.firstIndex) * sizeof(uint32_t)));
         ++calls;
     }
     glBindVertexArray(0);
@@ -110,7 +101,7 @@ void Painter2D::Frame(float x, float y, float w, float h, float t, const Color& 
 }
 
 void Painter2D::Textured(float x, float y, float w, float h, const GpuTexture* texture,
-                      const Vec4& uv, const Color& c) {
+                         const Vec4& uv, const Color& c) {
     const Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
     Quad(corners, uvs, texture, c);
