@@ -41,7 +41,7 @@ bool VarnADSController::IsAdsEnabled() {
 void VarnADSController::SetIsAdsEnabled(bool value) {
     State()._isAdsEnabled = value;
 }
-const std::string& VarnADSController::currentAdsID() {
+const std::string& VarnADSController::_currentAdsID() {
     return State()._currentAdsID;
 }
 

@@ -30,7 +30,7 @@ public:
     static bool IsAdsEnabled();
     static void SetIsAdsEnabled(bool value);
     /// The identifier the service was last initialised with.
-    static const std::string& currentAdsID();
+    static const std::string& _currentAdsID();
 
     static void Describe(engine::Fields<VarnADSController>& f);
 

@@ -74,7 +74,6 @@ void UIHelpCompas::Describe(engine::Fields<UIHelpCompas>& f) {
     f.Field("_targetMax", &UIHelpCompas::_targetMax);
     f.Field("_targetBomb", &UIHelpCompas::_targetBomb);
     f.Field("_targetGate", &UIHelpCompas::_targetGate);
-    f.Field("_gameProgressToStart", &UIHelpCompas::_gameProgressToStart);
     f.Method("RecalcTarget", &UIHelpCompas::RecalcTarget);
 }
 

@@ -55,7 +55,7 @@ TEST_F(Ads, InitialisesWithTheIdentifierOfThePlatform) {
     for (const auto& c : cases) {
         Application::SetPlatformOverride(c.platform);
         controller->OnStart();
-        EXPECT_EQ(VarnADSController::currentAdsID(), c.id);
+        EXPECT_EQ(VarnADSController::_currentAdsID(), c.id);
         EXPECT_EQ(w->System<AdService>().gameId(), c.id);
     }
 }
