@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/animation/MeshFilter.h"
+#include "engine/graphics/MeshFilter.h"
 #include "engine/core/CapsuleShape.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/Mesh.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/core/Behaviour.h"
 
 namespace engine {

@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "engine/animation/HumanBone.h"
-#include "engine/animation/Mesh.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/core/Math.h"
 
 namespace engine {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/Mesh.h"
-#include "engine/animation/Renderer.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/Renderer.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/animation/Material.h"
-#include "engine/animation/Mesh.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/data/ContentPath.h"
 #include "engine/render/RgbaImage.h"

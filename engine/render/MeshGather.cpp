@@ -2,9 +2,9 @@
 // SkinnedMeshRenderer the camera sees becomes one draw a sub-mesh.
 #include <algorithm>
 
-#include "engine/animation/MeshFilter.h"
-#include "engine/animation/MeshRenderer.h"
-#include "engine/animation/RendererVisibility.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RendererVisibility.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"

@@ -1,7 +1,7 @@
 #include "game/world/DestroyGateByBomb.h"
 
-#include "engine/animation/MeshFilter.h"
-#include "engine/animation/MeshRenderer.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/MeshCollider.h"

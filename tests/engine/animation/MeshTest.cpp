@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/animation/Material.h"
-#include "engine/animation/MeshFilter.h"
-#include "engine/animation/MeshRenderer.h"
-#include "engine/animation/ProceduralMesh.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ProceduralMesh.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"

@@ -2,9 +2,9 @@
 // skinned meshes posed on the CPU, and the user interface.
 #include <gtest/gtest.h>
 
-#include "engine/animation/MeshFilter.h"
-#include "engine/animation/MeshRenderer.h"
-#include "engine/animation/ProceduralMesh.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ProceduralMesh.h"
 #include "engine/animation/SkinnedMeshRenderer.h"
 #include "engine/fx/ParticleSystem.h"
 #include "tests/engine/render/DisplayFixture.h"

@@ -1,7 +1,7 @@
 #include <functional>
 
-#include "engine/animation/MeshFilter.h"
-#include "engine/animation/MeshRenderer.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"

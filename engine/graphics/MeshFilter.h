@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "engine/animation/Mesh.h"
-#include "engine/animation/ProceduralMesh.h"
+#include "engine/graphics/Mesh.h"
+#include "engine/graphics/ProceduralMesh.h"
 #include "engine/core/Component.h"
 
 namespace engine {

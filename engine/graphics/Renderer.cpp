@@ -1,6 +1,6 @@
-#include "engine/animation/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
-#include "engine/animation/RendererVisibility.h"
+#include "engine/graphics/RendererVisibility.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/animation/Mesh.h"
+#include "engine/graphics/Mesh.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/animation/RendererVisibility.h"
+#include "engine/graphics/RendererVisibility.h"
 
-#include "engine/animation/Renderer.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 

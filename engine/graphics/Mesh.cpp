@@ -1,4 +1,4 @@
-#include "engine/animation/Mesh.h"
+#include "engine/graphics/Mesh.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/animation/MeshFilter.h"
-#include "engine/animation/MeshRenderer.h"
-#include "engine/animation/RendererVisibility.h"
+#include "engine/graphics/MeshFilter.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RendererVisibility.h"
 #include "engine/core/Camera.h"
 #include "engine/core/SceneObject.h"
 #include "tests/support/TestWorld.h"

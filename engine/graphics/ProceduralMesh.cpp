@@ -1,4 +1,4 @@
-#include "engine/animation/ProceduralMesh.h"
+#include "engine/graphics/ProceduralMesh.h"
 
 #include <algorithm>
 #include <cmath>

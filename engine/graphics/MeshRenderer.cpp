@@ -1,6 +1,6 @@
-#include "engine/animation/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 
-#include "engine/animation/MeshFilter.h"
+#include "engine/graphics/MeshFilter.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Registry.h"
 

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/animation/Material.h"
+#include "engine/graphics/Material.h"
 #include "engine/core/Behaviour.h"
 
 namespace engine {

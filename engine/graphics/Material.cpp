@@ -1,4 +1,4 @@
-#include "engine/animation/Material.h"
+#include "engine/graphics/Material.h"
 
 #include <cmath>
 #include <unordered_map>

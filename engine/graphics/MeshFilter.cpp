@@ -1,4 +1,4 @@
-#include "engine/animation/MeshFilter.h"
+#include "engine/graphics/MeshFilter.h"
 
 #include <map>
 #include <tuple>

@@ -5,7 +5,7 @@
 // Scene data: {"type": "MeshRenderer", "color": [1, 0, 0]} and the other
 // renderer fields (Renderer.h).
 
-#include "engine/animation/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
 namespace engine {
 
