@@ -6,6 +6,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumPhysic.h"
@@ -55,6 +56,7 @@ struct PlayerScene {
     /// Lets the assembly run and the character settle on its feet.
     void Settle(int frames = 10) { w.Frames(frames); }
 
+    engine::SceneObject* Find(const std::string& path) { return w.Find(path); }
     engine::Transform& t() { return player->transform(); }
     engine::Vec3 pos() { return t().position(); }
     game::HumAimatorController& hac() { return *player->GetComponent<game::HumAimatorController>(); }
