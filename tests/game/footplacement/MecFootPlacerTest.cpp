@@ -230,7 +230,7 @@ TEST(MecFootPlacer, AnInactiveFootIsNotPlacedButTheOtherIs) {
     r.Step(15);
     EXPECT_EQ(r.left->onGraund, 2);
     EXPECT_EQ(r.anim->GetIKPositionWeight(AvatarIKGoal::LeftFoot), 1.0f);
-    EXPECT_EQ(r.right->GetCurrentFootWeight(), 0.1f) << "from the one pass while it was active";
+    EXPECT_NEAR(r.right->GetCurrentFootWeight(), 0.1f, 1e-6f) << "from the one pass while it was active";
     floor.SetActive(false);
     r.Step();
     EXPECT_EQ(r.left->onGraund, 0);
