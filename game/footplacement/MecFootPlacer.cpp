@@ -26,26 +26,6 @@ constexpr int kRight = 1;
 /// planted on.
 constexpr float kPlantedProbeSlack = 0.01f;
 
-/// Interpolates two vectors as directions by angle and as lengths linearly
-/// (t clamped): the fallbacks turn a flat foot toward its last good offset
-/// without shortening it on the way.
-Vec3 SlerpVectors(const Vec3& a, const Vec3& b, float t) {
-    t = math::Clamp01(t);
-    const float la = glm::length(a), lb = glm::length(b);
-    if (la < math::kEpsilonNormal || lb < math::kEpsilonNormal) return math::Lerp(a, b, t);
-    const Vec3 na = a / la, nb = b / lb;
-    const float length = la + (lb - la) * t;
-    const float cosAngle = math::Clamp(glm::dot(na, nb), -1.0f, 1.0f);
-    const float angle = std::acos(cosAngle);
-    if (angle < 1e-4f) return na * length;
-    Vec3 axis = glm::cross(na, nb);
-    if (glm::dot(axis, axis) < 1e-12f) {
-        // Opposite directions: any axis across them does.
-        axis = glm::cross(na, std::fabs(na.y) < 0.99f ? math::kUp : math::kRight);
-    }
-    return glm::angleAxis(angle * t, glm::normalize(axis)) * na * length;
-}
-
 /// A toe or side offset pitched to exactly the rotation limit, up or down as
 /// the offset was: `along` is the flat direction, `up` the foot's up vector.
 Vec3 HeldAtLimit(const Vec3& offset, const Vec3& along, const Vec3& up, float length, float limit) {
@@ -249,7 +229,7 @@ void MecFootPlacer::FindContactPoints(int foot_id) {
         d->SetTargetPos(FootPlacementData::TOE, toe);
         saved.toe = toe;
     } else {
-        d->SetTargetPos(FootPlacementData::TOE, SlerpVectors(forward * d->mFootLength, saved.toe, weight));
+        d->SetTargetPos(FootPlacementData::TOE, math::Slerp(forward * d->mFootLength, saved.toe, weight));
     }
 
     // Beside the foot, to the right of its heading for both feet.
@@ -259,7 +239,7 @@ void MecFootPlacer::FindContactPoints(int foot_id) {
         d->SetTargetPos(FootPlacementData::HEEL, heel);
         saved.side = heel;
     } else {
-        d->SetTargetPos(FootPlacementData::HEEL, SlerpVectors(side * d->mFootHalfWidth, saved.side, weight));
+        d->SetTargetPos(FootPlacementData::HEEL, math::Slerp(side * d->mFootHalfWidth, saved.side, weight));
     }
 }
 
