@@ -16,6 +16,7 @@ constexpr float kCornerReached = 0.5f;  // metres
 constexpr float kWalkCone = 25.0f;      // degrees off the way at which the walk starts to slow
 constexpr float kStopCone = 70.0f;      // ... and stops: turn first
 constexpr float kQuantum = 0.05f;       // axis values are sent in steps of this
+constexpr float kNearGoal = 3.0f;       // metres searched round a goal off the mesh
 
 float Flat(const engine::Vec3& a, const engine::Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -59,7 +60,13 @@ bool PathWalker::Repath(const engine::Vec3& from, const engine::Vec3& goal) {
     framesSincePath_ = 0;
     goal_ = goal;
     corner_ = 1;
-    hasPath_ = engine::NavMesh::CalculatePath(from, goal, engine::NavMesh::AllAreas, path_) &&
+    // A goal inside a solid thing (a generator, a crate) is walked to the
+    // nearest place beside it.
+    engine::Vec3 reachable = goal;
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(goal, hit, kNearGoal, engine::NavMesh::AllAreas))
+        reachable = hit.position;
+    hasPath_ = engine::NavMesh::CalculatePath(from, reachable, engine::NavMesh::AllAreas, path_) &&
                path_.corners.size() >= 2;
     return hasPath_;
 }
