@@ -335,9 +335,11 @@ Autoplay::Autoplay(engine::World& world)
     : world_(world),
       walker_(world),
       story_(std::make_unique<Story>(world, walker_, script_)) {
+    // The frame number lets a replay of the run stop at a beat (screenshots).
     script_.SetOutput(
-        [](const std::string& s) {
-            std::printf("autoplay: %s\n", s.c_str());
+        [&world](const std::string& s) {
+            std::printf("autoplay: frame %llu: %s\n",
+                        static_cast<unsigned long long>(world.time().frameCount), s.c_str());
             std::fflush(stdout);
         },
         [](const std::string& s) { std::fprintf(stderr, "autoplay failed: %s\n", s.c_str()); });
