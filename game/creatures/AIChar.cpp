@@ -24,6 +24,9 @@ void AIChar::Describe(engine::Fields<AIChar>& f) {
     f.Method("FigthingOn", &AIChar::FigthingOn);
 }
 
+ThirdPersonCharacterForKovra* AIChar::character() const { return character_.get(); }
+void AIChar::SetCharacter(ThirdPersonCharacterForKovra* c) { character_ = c; }
+
 void AIChar::OnStart() {
     speed = 1;
     SetCharacter(GetComponent<ThirdPersonCharacterForKovra>());

@@ -34,7 +34,7 @@ public:
     void OnStart() override;
     void OnFrame() override;
 
-    ThirdPersonCharacterForKovra* character() const { return character_.get(); }
+    ThirdPersonCharacterForKovra* character() const;
     bool Fighting_mode_ai() const { return fighting_mode_ai_; }
 
     void RecalcMoveDirection();
@@ -47,7 +47,7 @@ public:
     static constexpr float kCornerPassed = 0.15f;  ///< metres: a nearer first corner is skipped
 
 private:
-    void SetCharacter(ThirdPersonCharacterForKovra* c) { character_ = c; }
+    void SetCharacter(ThirdPersonCharacterForKovra* c);
     void DecisionTick();
 
     engine::Ref<ThirdPersonCharacterForKovra> character_;
