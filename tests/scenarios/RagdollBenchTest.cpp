@@ -13,7 +13,7 @@ using namespace engine;
 
 TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
     testing_support::TestWorld w;
-    w->LoadScene(3);
+    w->LoadSceneFile("scenes/RagdollBench.json");  // by file: build indices move as scenes are added
     w.Frames(5);
     SceneObject& dummy = *w.Find("/Dummy");
     auto& helper = *dummy.GetComponent<game::RagdollHelper>();
