@@ -13,7 +13,7 @@ using namespace engine;
 
 TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
     testing_support::TestWorld w;
-    w->LoadSceneFile("scenes/RagdollBench.json");  // by file: build indices move as scenes are added
+    w->LoadScene(4);
     w.Frames(5);
     SceneObject& dummy = *w.Find("/Dummy");
     auto& helper = *dummy.GetComponent<game::RagdollHelper>();
