@@ -8,9 +8,9 @@
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "game/creatures/IDamageble.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumWeaponContr.h"
+#include "game/player/KickReach.h"
 #include "game/world/inventory/Inventar.h"
 
 namespace game {
@@ -23,9 +23,6 @@ constexpr float kOverheadHeight = 2.0f;  // the overhead ray looks from 2 m to 4
 constexpr float kOverheadReach = 2.0f;
 constexpr float kLookReach = 50.0f;
 constexpr float kLookMinAhead = 1.0f;    // a look hit nearer than this in front is not aimed at
-constexpr float kKickHeight = 1.5f;
-constexpr float kKickAhead = 0.3f;
-constexpr float kKickRadius = 0.3f;
 }  // namespace
 
 void HumUserController::OnStart() {
@@ -99,15 +96,7 @@ void HumUserController::Buttons() {
 }
 
 bool HumUserController::CheckDamagebleNearChar() {
-    const engine::Transform& t = transform();
-    engine::Vec3 centre = t.position() + t.up() * kKickHeight + t.forward() * kKickAhead;
-    engine::Physics::OverlapSphere(centre, kKickRadius, _overlaps, engine::layers::kAll);
-    for (engine::Collider* c : _overlaps) {
-        if (!c->sceneObject().GetComponent<IDamageble>()) continue;
-        // Our own body parts never count.
-        if (&c->transform().root() != &t) return true;
-    }
-    return false;
+    return FindKickReceiver(transform(), _overlaps) != nullptr;
 }
 
 REGISTER_COMPONENT(HumUserController);
