@@ -829,6 +829,9 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     RigidBody* ownRb = cj.GetComponent<RigidBody>();
     BodyState* own = ownRb ? ownRb->state() : nullptr;
     if (!own) return;
+    // The connected body is gone: the joint lets go (see CharacterJoint.h).
+    // Its frame on that body means nothing without it.
+    if (cj.connectedBody.expired()) return;
     BodyState* other = nullptr;
     if (cj.connectedBody) {
         other = cj.connectedBody->state();
