@@ -144,8 +144,13 @@ bool Window::RefreshSize() {
 
 void Window::SetFullScreen(bool value) {
     if (value == fullScreen_) return;
-    if (SDL_SetWindowFullscreen(window_, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-        fullScreen_ = value;
+    if (value) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullScreen_ = value;
+    // Not every window manager (or none, under a virtual display) gives the
+    // window its old size back.
+    if (!value && windowedWidth_ > 0 && windowedHeight_ > 0)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 void Window::SetSize(int width, int height) {

@@ -73,6 +73,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     bool fullScreen_ = false;
+    int windowedWidth_ = 0;  // points, before full screen
+    int windowedHeight_ = 0;
     std::string glVersion_;
     std::string glRenderer_;
     std::string videoDriver_;
