@@ -145,13 +145,23 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
     // body gets a new object), and a body's parts never meet each other.
     if (a->kind == ObjectKind::Static && b->kind == ObjectKind::Static) return false;
     if (a->body && a->body == b->body) return false;
-    return true;
+    // Layers that may never meet cost nothing later: a change of an object's
+    // layer or of the masks makes the broadphase look at its pairs again.
+    return !owner || owner->LayersMeet(*a, *b);
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->isActive() && !o->isKinematicObject()) updateSingleAabb(o);
+    }
 }
 
 // ------------------------------------------------------------------ set-up
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dispatcher.owner = this;
+    filter.owner = this;
     dispatcher.setNearCallback(&NearCallback);
     RegisterCapsuleBoxCollision(dispatcher);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -176,6 +186,14 @@ PhysicsWorld::Impl::~Impl() {
     joints.clear();
     bodies.clear();
     colliders.clear();
+}
+
+namespace {
+int LayerOf(const PhysicsObject& o) { return o.kind == ObjectKind::Body ? o.body->layer : o.collider->layer; }
+}  // namespace
+
+bool PhysicsWorld::Impl::LayersMeet(const PhysicsObject& a, const PhysicsObject& b) const {
+    return (layerMasks[LayerOf(a)] >> LayerOf(b)) & 1u;
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
@@ -232,6 +250,39 @@ void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     for (auto& body : bodies)
         if (body->inWorld && !body->kinematic) body->body->activate(true);
+    // The broadphase only keeps pairs whose layers meet: let it look again.
+    RefreshAllPairs();
+}
+
+void PhysicsWorld::Impl::RefreshAllPairs() {
+    btCollisionObjectArray& all = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(all[i]);
+}
+
+void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
+    if (!b.inWorld) return;
+    btRigidBody& body = *b.body;
+    if (!b.kinematic || !body.getBroadphaseHandle()) {
+        dynamics.updateSingleAabb(&body);
+        return;
+    }
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const bool inside = lo.x() >= b.looseLo.x() && lo.y() >= b.looseLo.y() && lo.z() >= b.looseLo.z() &&
+                        hi.x() <= b.looseHi.x() && hi.y() <= b.looseHi.y() && hi.z() <= b.looseHi.z();
+    if (inside) return;
+    const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
+    b.looseLo = lo - slack;
+    b.looseHi = hi + slack;
+    broadphase.setAabb(body.getBroadphaseHandle(), b.looseLo, b.looseHi, &dispatcher);
+}
+
+void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
+    if (object && object->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(object);
 }
 
 // ------------------------------------------------------------------ shapes
@@ -459,6 +510,8 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
+    b.looseLo = btVector3(1, 1, 1);
+    b.looseHi = btVector3(0, 0, 0);
     dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
                           btBroadphaseProxy::AllFilter);
     if (b.kinematic)
@@ -917,7 +970,11 @@ void PhysicsWorld::Impl::SyncTransforms() {
         int layer = col.sceneObject().layer();
         if (layer != c.layer) {
             c.layer = layer;
-            if (c.body) c.body->layer = c.body->rb->sceneObject().layer();
+            RefreshPairs(c.object.get());
+        }
+        if (c.body && c.body->layer != c.body->rb->sceneObject().layer()) {
+            c.body->layer = c.body->rb->sceneObject().layer();
+            RefreshPairs(c.body->body.get());
         }
         Transform& t = col.transform();
         if (!t.hasChanged) continue;
@@ -960,7 +1017,10 @@ void PhysicsWorld::Impl::SyncTransforms() {
         BodyState& b = *bp;
         Transform& t = b.rb->transform();
         int layer = b.rb->sceneObject().layer();
-        if (layer != b.layer) b.layer = layer;
+        if (layer != b.layer) {
+            b.layer = layer;
+            RefreshPairs(b.body.get());
+        }
         if (!t.hasChanged) continue;
         touched.push_back(&t);
         btTransform w = ObjectPose(t) * b.mass;
@@ -972,7 +1032,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
             b.body->setInterpolationWorldTransform(w);
             b.body->activate(true);
         }
-        if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
+        RefreshBodyBox(b);
         PlaceBodyColliders(b);
     }
     for (Transform* t : touched) t->hasChanged = false;
@@ -999,8 +1059,7 @@ void PhysicsWorld::Impl::WriteBack() {
         touched.push_back(&t);
         PlaceBodyColliders(*b);
     }
-    for (auto& bp : bodies)
-        if (bp->kinematic && bp->inWorld) PlaceBodyColliders(*bp);
+    // Kinematic bodies stay where the sync put them: a step never moves them.
     for (Transform* t : touched) t->hasChanged = false;
     touched.clear();
 }
