@@ -16,6 +16,7 @@
 namespace engine {
 class RigidBody;
 class CharacterJoint;
+class Transform;
 struct MeshColliderData;
 }  // namespace engine
 
@@ -29,6 +30,15 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(
 
 struct BodyState;
 struct ColliderState;
+
+/// The colliders and bodies on one transform's object, found again when that
+/// transform is on the moved list (the transform's watch tag points here).
+struct TransformRecord {
+    Transform* transform = nullptr;
+    size_t index = 0;  // in the world's record list
+    std::vector<ColliderState*> colliders;
+    std::vector<BodyState*> bodies;
+};
 
 /// The search tree of a mesh collider's triangles, unscaled.
 struct MeshBvh {
@@ -77,6 +87,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // static collider or body trigger
     PhysicsObject info;
     bool inWorld = false;
+    TransformRecord* record = nullptr;
 };
 
 struct BodyState {
@@ -102,6 +113,7 @@ struct BodyState {
     // PhysicsWorld::Impl::RefreshBodyBox); empty (lo > hi) until first set.
     btVector3 looseLo{1, 1, 1};
     btVector3 looseHi{0, 0, 0};
+    TransformRecord* record = nullptr;
 };
 
 struct JointState {
