@@ -13,10 +13,15 @@ void ClothColidersAutoDetect::Describe(engine::Fields<ClothColidersAutoDetect>&)
 
 void ClothColidersAutoDetect::OnStart() {
     cloth = GetComponent<engine::Cloth>();
-    // Renderers start unseen and report only changes: a cloth that never
-    // comes into view would otherwise run for nothing until it does.
+    // Visibility reports only changes, and a copy made during a frame may be
+    // seen before it starts: take up whichever state the renderer is in now.
+    // A cloth that is not in view would otherwise run for nothing until it is.
     auto* renderer = GetComponent<engine::Renderer>();
-    if (cloth && renderer && !renderer->isVisible()) cloth->SetEnabled(false);
+    if (renderer && renderer->isVisible()) {
+        OnBecameVisible();
+    } else if (cloth) {
+        cloth->SetEnabled(false);
+    }
 }
 
 void ClothColidersAutoDetect::OnBecameVisible() {

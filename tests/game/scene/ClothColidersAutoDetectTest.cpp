@@ -4,6 +4,7 @@
 #include "engine/core/Camera.h"
 #include "engine/graphics/MeshFilter.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RendererVisibility.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/scene/ClothColidersAutoDetect.h"
@@ -81,6 +82,15 @@ TEST(ClothColidersAutoDetect, OutOfViewItStopsAndComingBackRefreshesTheSet) {
     b.w.Frames(1);
     EXPECT_TRUE(b.cloth->enabled());
     EXPECT_TRUE(b.Colliders().empty());
+}
+
+TEST(ClothColidersAutoDetect, SeenBeforeItStartsItStillTakesTheCapsules) {
+    // A copy made during a frame meets the visibility pass before its start.
+    Banner b;
+    b.w->System<engine::RendererVisibility>().UpdateVisibility();
+    b.w.Frames(1);
+    EXPECT_TRUE(b.cloth->enabled());
+    EXPECT_EQ(b.Colliders().size(), 2u);
 }
 
 TEST(ClothColidersAutoDetect, ACothNeverSeenDoesNotRun) {
