@@ -70,7 +70,7 @@ TEST(CutScenes, TheWarehouseDoorPlaysItsCutSceneAndEscapeEndsIt) {
     EXPECT_FALSE(FindRoot(w, "DoorCutScene"));
     EXPECT_TRUE(player->activeSelf());
     EXPECT_TRUE(hud->activeSelf());
-    EXPECT_FALSE(w.Find("/Level/Warehouse/DoorCutScene")) << "it plays once";
+    EXPECT_FALSE(w.Find("/Level/WarehouseCutScene")) << "it plays once";
 }
 
 TEST(CutScenes, TheRadioCallChainsToTheAnswerAndThenTheMenu) {
