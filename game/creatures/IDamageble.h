@@ -1,7 +1,9 @@
 #pragma once
-// IDamageble: the hit receiver. Shots and the kick find one on the scene
-// object of the collider they hit (that object only) and hand it the hit;
-// what the hit does is up to the receiver.
+// IDamageble: what a shot or a kick hits. Attackers look it up on the
+// scene object of the collider they hit (that object only) and hand it the
+// raw damage and a world-space impulse; what the damage does is the
+// receiver's business, and it takes effect in the receiver's next physics
+// step, not during the call.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -10,8 +12,8 @@ namespace game {
 
 class IDamageble : public engine::Behaviour {
 public:
-    /// `vol`: raw damage in life points (positive); `forceVector`: world
-    /// impulse for the hit part. The base does nothing.
+    /// `vol`: life points before any body-part multiplier; `forceVector`:
+    /// an impulse (kg·m/s) for the hit part's body.
     virtual void SetDamage(float vol, engine::Vec3 forceVector) {}
 };
 

@@ -187,3 +187,26 @@ TEST(HumWeaponContr, TheHeadFollowsTheLookPointAndSnapsAfterAPause) {
         EXPECT_FLOAT_EQ(w._prevAnimatorIKTime, now) << c.what;
     }
 }
+
+TEST(HumWeaponContr, TheAimLoopPointsEachGunsMuzzleAtTheLookPoint) {
+    struct Case {
+        int gun;
+        K kind;
+        Vec3 look;  // in the player's axes
+    } cases[] = {{1, K::Gun, {0.3f, 0, 9.7f}},       {2, K::Shotgun, {3, 3, 10}},
+                 {3, K::Machinegun, {-4, 0.5f, 8}}, {1, K::Gun, {2, 4, 6}}};
+    for (auto c : cases) {
+        Holder h;
+        h.inventar().AddObjects(c.kind, 1);
+        h.hac().TakeGun(c.gun);
+        HumWeaponContr& w = h.weapons();
+        Vec3 look = h.t().TransformPoint(c.look);
+        for (int i = 0; i < 60; ++i) {
+            w.SetLookPoint(look);
+            h.Frames(1);
+        }
+        // The pose as the last aim update left it, the way a shot leaves.
+        Vec3 muzzle = w.gunBuletStart->position();
+        EXPECT_LT(math::Angle(w.gunBuletStart->forward(), look - muzzle), 3.0f) << c.gun << " " << c.look.x;
+    }
+}
