@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "game/player/HumAimatorController.h"
 #include "game/progress/GameProgress.h"
+#include "game/ui/LoadSceneBtn.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/inventory/Inventar.h"
 #include "tests/support/TestWorld.h"
@@ -134,4 +135,19 @@ TEST(TutorialScene, ItsSaveKeepsEveryObjectOfTheLevel) {
     t.w->LoadScene(1);
     t.w.Frames(3);
     EXPECT_EQ(InteractiveIds(t.w), expected);
+}
+
+// Scenes are appended to the build list by many hands: the menu's button must
+// still name the tutorial.
+TEST(TutorialScene, TheMainMenuButtonOpensIt) {
+    testing_support::TestWorld w;
+    w->LoadScene(0);
+    w.Frames(1);
+    SceneObject* button = w.Find("/Canvas/TutorialButton");
+    ASSERT_TRUE(button);
+    auto* load = button->GetComponent<game::LoadSceneBtn>();
+    ASSERT_TRUE(load);
+    w->LoadScene(load->_sceneIndex);
+    w.Frames(1);
+    EXPECT_TRUE(w.Find("/Tutorial/Look"));
 }
