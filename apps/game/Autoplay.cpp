@@ -11,6 +11,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/creatures/CharLife.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumUserController.h"
 #include "game/progress/GameProgress.h"
@@ -28,6 +29,7 @@ using Kind = game::Inventar::GOTypes;
 constexpr float kFrame = 0.02f;
 constexpr float kWalkTime = 90;      // game seconds any one walk may take
 constexpr float kActTime = 12;       // ... one use of the action panel
+constexpr float kLookReach = 25;     // metres: a creature this near is worth a look
 constexpr float kPlaceSlack = 0.5f;  // metres the restored player may stand off the saved place
 
 std::string Where(const Vec3& p) {
@@ -132,6 +134,22 @@ struct Autoplay::Story {
                 return &b->sceneObject();
         }
         return nullptr;
+    }
+
+    /// The nearest living creature within `reach` metres of the player.
+    game::CharLife* NearestCreature(float reach) {
+        SceneObject* player = Player();
+        if (!player) return nullptr;
+        game::CharLife* best = nullptr;
+        const Vec3 at = player->transform().position();
+        for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
+            const float d = glm::length(life->transform().position() - at);
+            if (life->lifes > 0 && d < reach) {
+                reach = d;
+                best = life;
+            }
+        }
+        return best;
     }
 
     // ---- the kinds of beat
@@ -258,6 +276,12 @@ void Autoplay::Story::Build() {
                      if (hands && hands->CurrentGunNum() == 1) return true;
                      if (++frames % 30 == 0) input().script().Tap("Fire2");
                      return false;
+                 }});
+    script.Add(B{"turned the camera round to the creatures that come",
+                 "a creature to come within 25 m and the camera to face it", 40, [this] {
+                     game::CharLife* creature = NearestCreature(kLookReach);
+                     if (!creature) return false;
+                     return walker.LookAt(creature->transform().position(), 5);
                  }});
     SaveReloadAndCheck(L + "SavePoint", "on the square");
     script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));
