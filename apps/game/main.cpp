@@ -20,6 +20,7 @@
 #include "engine/input/InputTape.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/render/RenderSystem.h"
+#include "game/ui/GameSettings.h"
 
 using app::Demo;
 
@@ -52,6 +53,9 @@ int Run(const app::AppOptions& o) {
     wo.screenHeight = o.height;
     engine::World world(wo);
     auto& render = world.System<engine::RenderSystem>();
+    // A size on the command line, or a picture of one, is this run's window:
+    // the player's stored window size and full screen wait for the next run.
+    if (o.sizeGiven || !o.screenshot.empty()) world.System<game::GameSettings>().KeepWindowAsStarted();
 
     bool window = false;
     if (!o.headless) {
