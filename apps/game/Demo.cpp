@@ -26,6 +26,7 @@ const engine::Vec3 kSavePoint{0, 1, 0};
 constexpr float kSteerFullAt = 30.0f;  // degrees off the way at which the mouse turns at full speed
 constexpr const char* kKeyLabel = "Silver_Key (1)";
 constexpr int kReward = 30;  // cartridges a finished video brings
+constexpr int kDemoShots = 3;       // shots fired before the rest of the pistol is unloaded by hand
 constexpr float kShotsTrial = 3.0f;  // game seconds of pulling before a gun that never fires is unloaded
 }  // namespace
 
@@ -176,17 +177,30 @@ bool Demo::Crate() {
             break;
         case Step::EmptyPistol: {
             game::WeaponGun* gun = GunInHands();
+            if (gun && stepFrames_ > 1 && gun->PatronesCount() < lastCount_) {
+                shotsTaken_ += lastCount_ - gun->PatronesCount();
+                lastCount_ = gun->PatronesCount();
+                lastShotAt_ = since_;
+            }
             engine::SceneObject* reward = scene.Find("/HUD/AmmoPanel/RewardButton");
             if (gun && gun->PatronesCount() < 1 && reward && reward->activeInHierarchy()) {
                 input.script().Release("Fire1");
                 Go(Step::WatchReward, "shot the pistol empty: the counter reads " + AmmoText() +
                                           " and the reward button shows");
-            } else if (gun && Waited(kShotsTrial) && gun->PatronesCount() >= shotsFrom_) {
-                // A build whose guns do not shoot yet still shows the reward.
-                std::printf("demo: the pistol does not fire in this build: unloading it by hand\n");
+            } else if (gun && gun->PatronesCount() > 0 &&
+                       (shotsFrom_ - gun->PatronesCount() >= kDemoShots || since_ - lastShotAt_ >= kShotsTrial)) {
+                // A few shots show the gun; shooting all of them would leave the
+                // creatures time to kill the player. A build whose guns do not
+                // shoot (or a pull a creature in reach takes as a kick) gets
+                // there too.
+                std::printf("demo: %d shots fired: unloading the rest by hand\n", shotsTaken_);
                 gun->SetPatronesCount(0);
             } else if (stepFrames_ % 21 == 1) {
-                if (gun && stepFrames_ == 1) shotsFrom_ = gun->PatronesCount();
+                if (gun && stepFrames_ == 1) {
+                    shotsFrom_ = lastCount_ = gun->PatronesCount();
+                    shotsTaken_ = 0;
+                    lastShotAt_ = since_;
+                }
                 input.script().Hold("Fire1");  // one shot a pull: the pistol is not automatic
             } else if (stepFrames_ % 21 == 6) {
                 input.script().Release("Fire1");

@@ -78,7 +78,10 @@ private:
     float since_ = 0;     // game seconds in the current step
     int stepFrames_ = 0;  // frames in the current step
     bool pendingRelease_ = false;
-    int shotsFrom_ = 0;  // cartridges when the shooting began
+    int shotsFrom_ = 0;     // cartridges when the shooting began
+    int lastCount_ = 0;     // cartridges after the last shot seen
+    int shotsTaken_ = 0;
+    float lastShotAt_ = 0;  // seconds into the step of that shot
     std::filesystem::file_time_type savedBefore_{};
 };
 
