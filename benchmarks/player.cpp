@@ -113,7 +113,9 @@ void BM_PlayerShoot(benchmark::State& state) {
     if (shotsMissed > 0)
         state.SkipWithError((std::to_string(shotsMissed) + " timed frames fired no shot").c_str());
     else if (quietAllocations > 0)
-        state.SkipWithError(("frames without a shot allocated " + std::to_string(quietAllocations) + " times").c_str());
+        state.SkipWithError(("frames without a shot allocated " + std::to_string(quietAllocations) + " times in " +
+                             std::to_string(state.iterations()) + " intervals between shots")
+                                .c_str());
     std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_PlayerShoot)->Unit(benchmark::kMicrosecond);

@@ -50,6 +50,10 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
 }
 
 void ParticleSystem::OnEnable() {
+    // Room for every particle it may hold, now: an effect made for a hit
+    // (blood that sprays over a few frames) must not allocate in the frames
+    // after it.
+    if (maxParticles > 0) state_.particles.reserve(static_cast<size_t>(maxParticles));
     world().System<FxSystem>().Add(*this);
     if (playOnAwake) Play();
 }
