@@ -14,6 +14,8 @@
 #include "apps/game/AppOptions.h"
 #include "apps/game/Demo.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/render/RenderSystem.h"
 
 using app::Demo;
@@ -33,6 +35,14 @@ int Run(const app::AppOptions& o) {
     wo.seed = o.seedGiven ? o.seed : std::random_device{}();
     wo.screenWidth = o.width;
     wo.screenHeight = o.height;
+    // Held until the run ends: a second copy on the same folder would
+    // overwrite this one's saves with its own.
+    engine::DataFolderLock lock;
+    std::string lockError;
+    if (!lock.Acquire(engine::Application::DataFolderFor(wo), lockError)) {
+        std::fprintf(stderr, "error: %s\n", lockError.c_str());
+        return 1;
+    }
     engine::World world(wo);
     auto& render = world.System<engine::RenderSystem>();
 
