@@ -25,6 +25,9 @@ const char* Usage() {
            "  --screenshot PATH  write a PNG of the screen after the frames, then exit\n"
            "  --content DIR      the content folder (default ./content)\n"
            "  --size WxH         screen size in pixels (default 1280x720)\n"
+           "  --autoplay         play the whole story through input alone; exit 0 when it ends\n"
+           "  --record FILE      write every input change with its frame number to FILE\n"
+           "  --replay FILE      play the input of FILE back (its seed and scene unless given)\n"
            "  --help             this text\n";
 }
 
@@ -43,6 +46,14 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
         std::string_view v;
         if (flag == "--headless") {
             out.headless = true;
+        } else if (flag == "--autoplay") {
+            out.autoplay = true;
+        } else if (flag == "--record") {
+            if (!value(v)) return false;
+            out.record = v;
+        } else if (flag == "--replay") {
+            if (!value(v)) return false;
+            out.replay = v;
         } else if (flag == "--help" || flag == "-h") {
             out.help = true;
         } else if (flag == "--scene") {
@@ -51,6 +62,7 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
                 error = "--scene needs a build index (0 or more), not \"" + std::string(v) + "\"";
                 return false;
             }
+            out.sceneGiven = true;
         } else if (flag == "--frames") {
             if (!value(v)) return false;
             if (!ParseNumber(v, out.frames) || out.frames < 0) {
@@ -89,10 +101,20 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             error = "unknown option \"" + std::string(flag) + "\"";
             return false;
         }
-        if ((flag == "--data-dir" || flag == "--screenshot" || flag == "--content") && v.empty()) {
+        if ((flag == "--data-dir" || flag == "--screenshot" || flag == "--content" ||
+             flag == "--record" || flag == "--replay") &&
+            v.empty()) {
             error = std::string(flag) + " needs a non-empty value";
             return false;
         }
+    }
+    if (!out.replay.empty() && out.autoplay) {
+        error = "--replay plays recorded input; it cannot be combined with --autoplay";
+        return false;
+    }
+    if (!out.replay.empty() && out.replay == out.record) {
+        error = "--record would overwrite the tape --replay reads";
+        return false;
     }
     return true;
 }

@@ -8,8 +8,10 @@ namespace app {
 
 struct AppOptions {
     bool headless = false;      ///< --headless: run the loop without drawing
+    bool sceneGiven = false;
     int scene = 0;              ///< --scene N: build index of the first scene
     int frames = -1;            ///< --frames N: stop after N frames (-1: the default)
+
     std::string dataDir;        ///< --data-dir DIR: the persistent data folder
     bool seedGiven = false;
     uint32_t seed = 0;          ///< --seed N
@@ -17,6 +19,9 @@ struct AppOptions {
     std::string content = "content";  ///< --content DIR: the content folder
     int width = 1280;           ///< --size WxH: the screen in pixels
     int height = 720;
+    std::string record;         ///< --record FILE: write every input change to FILE
+    std::string replay;         ///< --replay FILE: play the input of FILE back
+    bool autoplay = false;      ///< --autoplay: play the story through to its end
     bool help = false;          ///< --help
 };
 

@@ -3,6 +3,8 @@
 // with --headless) it runs the same frame loop without drawing for a fixed
 // number of frames and prints a short summary. A content error prints its
 // message and exits with status 1; a bad command line exits with status 2.
+// --record writes the run's input to a tape and --replay plays one back
+// (engine/input/InputTape.h); --autoplay plays the story (Autoplay.h).
 
 #include <chrono>
 #include <cstdio>
@@ -12,8 +14,11 @@
 #include <string>
 
 #include "apps/game/AppOptions.h"
+#include "apps/game/Autoplay.h"
 #include "apps/game/Demo.h"
 #include "engine/core/World.h"
+#include "engine/input/InputTape.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/render/RenderSystem.h"
@@ -28,11 +33,23 @@ constexpr float kFixedFrame = 0.02f;   // headless frames: one physics step each
 constexpr float kLongestFrame = 0.1f;  // a stall never turns into a leap
 
 int Run(const app::AppOptions& o) {
+    // A tape is read and checked whole before anything runs, so a bad one
+    // leaves no half-played game behind.
+    engine::InputTape replay;
+    const bool replaying = !o.replay.empty();
+    if (replaying) {
+        std::string error;
+        if (!engine::InputTape::Read(o.replay, replay, error)) {
+            std::fprintf(stderr, "replay refused: %s\n", error.c_str());
+            return 1;
+        }
+    }
     engine::WorldOptions wo;
     wo.contentRoot = o.content;
     wo.dataDir = o.dataDir;
     wo.headless = o.headless;
-    wo.seed = o.seedGiven ? o.seed : std::random_device{}();
+    wo.seed = o.seedGiven ? o.seed : replaying ? replay.header().seed : std::random_device{}();
+    const int firstScene = replaying && !o.sceneGiven ? replay.header().scene : o.scene;
     wo.screenWidth = o.width;
     wo.screenHeight = o.height;
     // Held until the run ends: a second copy on the same folder would
@@ -64,7 +81,21 @@ int Run(const app::AppOptions& o) {
         }
     }
 
-    world.LoadScene(o.scene);
+    world.LoadScene(firstScene);
+    auto& input = world.System<engine::VirtualInput>();
+    engine::InputTape record;
+    if (!o.record.empty()) {
+        std::string error;
+        if (!record.StartRecording(o.record, input, {wo.seed, firstScene}, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
+        input.SetTape(&record);
+    }
+    if (replaying) {
+        replay.StartReplay(input);
+        input.SetTape(&replay);
+    }
     // A relative --screenshot path is the caller's, not the data folder's.
     const std::string screenshot =
         o.screenshot.empty() ? "" : std::filesystem::absolute(o.screenshot).string();
@@ -72,8 +103,12 @@ int Run(const app::AppOptions& o) {
     int frames = o.frames;
     // Headless with nothing else asked for, the game plays its scripted demo
     // from the main menu.
-    const bool demo = !window && frames < 0 && o.screenshot.empty() && o.scene == 0;
+    const bool demo = !window && !o.autoplay && !replaying && frames < 0 &&
+                      o.screenshot.empty() && firstScene == 0;
     Demo player(world);
+    app::Autoplay autoplay(world);
+    if (frames < 0 && replaying) frames = static_cast<int>(replay.frames());
+    if (frames < 0 && o.autoplay) frames = app::Autoplay::kMostFrames;
     if (frames < 0)
         frames = !o.screenshot.empty() ? 1 : window ? -1 : demo ? kDemoFrames : kHeadlessFrames;
     // The picture is taken in the last frame; asking for zero frames still
@@ -85,8 +120,12 @@ int Run(const app::AppOptions& o) {
     auto last = start;
     int n = 0;
     while (!world.quitRequested && (frames < 0 || n < frames)) {
+        // The frame that is about to run, as the tape numbers it.
+        const uint64_t frame = world.time().frameCount + 1;
         float dt = kFixedFrame;
-        if (window) {
+        if (replaying) {
+            dt = replay.FrameDelta(frame);
+        } else if (window && !o.autoplay) {
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -95,8 +134,17 @@ int Run(const app::AppOptions& o) {
         }
         if (!o.screenshot.empty() && n == frames - 1) render.RequestCapture(screenshot, 1);
         if (demo && !player.BeforeFrame()) break;
+        if (o.autoplay && !autoplay.BeforeFrame()) break;
+        record.NoteFrameDelta(frame, dt);
         world.StepFrame(dt);
         ++n;
+    }
+    if (!o.record.empty()) {
+        std::string error;
+        if (!record.Finish(world.time().frameCount, error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -104,8 +152,12 @@ int Run(const app::AppOptions& o) {
         std::printf(
             "headless run: scene %d (%s), %d frames, %.2f s of game time, %zu objects, "
             "%.3f ms a frame, seed %u\n",
-            o.scene, world.scene().name().c_str(), n, world.time().frameTime,
+            world.scene().buildIndex, world.scene().name().c_str(), n, world.time().frameTime,
             world.scene().objectCount(), n > 0 ? wall * 1000.0 / n : 0.0, wo.seed);
+    }
+    if (o.autoplay && !autoplay.succeeded()) {
+        autoplay.ReportUnfinished();
+        return 1;
     }
     if (demo && !player.succeeded()) {
         std::fprintf(stderr, "demo did not finish\n");

@@ -783,7 +783,9 @@ void Animator::ApplyRootMotion() {
         Component* c = o.components()[i].get();
         if (!(c->componentClass().hooks & kHookRootMotion)) continue;
         auto* b = static_cast<Behaviour*>(c);
-        if (!b->isActiveAndEnabled()) continue;
+        // One added during this step or frame joins after its OnStart; until
+        // then the animator moves the object itself.
+        if (!b->takesPart()) continue;
         hooked = true;
         b->OnRootMotion();
     }
@@ -905,7 +907,7 @@ void Animator::RunIKPass() {
             Component* c = o.components()[i].get();
             if (!(c->componentClass().hooks & kHookIK)) continue;
             auto* b = static_cast<Behaviour*>(c);
-            if (b->isActiveAndEnabled()) b->OnIK(l);
+            if (b->takesPart()) b->OnIK(l);
         }
         const LayerRun& r = layers_[l];
         if (r.current >= 0) CallIK(l, r.current, r.time);

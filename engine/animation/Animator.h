@@ -20,14 +20,15 @@
 //           mask that their playing clips animate (an empty state lets the
 //           layers below show through);
 //        c. root motion of layer 0: deltaPosition() / deltaRotation(); if a
-//           behaviour on this object overrides OnRootMotion it is called and
-//           nothing is applied, else with applyRootMotion the object moves;
+//           behaviour on this object that takes part (started, enabled,
+//           active) overrides OnRootMotion it is called and nothing is
+//           applied, else with applyRootMotion the object moves;
 //           then OnStateMove of the playing states;
 //        d. animation events that were passed: the named registered method
 //           of each enabled behaviour on this object that has one;
 //        e. the IK pass of every layer with ikPass: goals and the look-at
 //           start at the animated pose with weight 0, OnIK(layer) of the
-//           object's behaviours and OnStateIK run, then the solvers: look-at
+//           object's started behaviours and OnStateIK run, then the solvers: look-at
 //           (spine, chest, head), then feet and hands (two-bone with hints).
 //   Per-evaluation work does not allocate.
 

@@ -22,7 +22,9 @@
 //   OnDestroy()       when the object or component is removed (only for
 //                     behaviours that got OnLoad).
 // A disabled behaviour, or one on an inactive object, gets no step, frame,
-// late, IK, root-motion or contact calls and no OnStart.
+// late, IK, root-motion or contact calls and no OnStart; nor does one whose
+// OnStart has not run yet (it was added during this step or frame), and such
+// a behaviour does not keep the animator from applying root motion.
 //
 // Declare overridden hooks public: the runtime reads which hooks a class
 // overrides at compile time and only walks those.
@@ -52,6 +54,10 @@ public:
     /// Whether OnStart has run (hooks that come from outside the loop, such
     /// as contacts, wait for it).
     bool started() const { return started_; }
+    /// Started, enabled and on an active object: what every hook called by
+    /// the loop or a system (step, frame, late, root motion, IK, contacts)
+    /// waits for, so none reaches a behaviour before its OnStart.
+    bool takesPart() const { return started_ && isActiveAndEnabled(); }
 
     // ---- lifecycle hooks
     virtual void OnLoad() {}

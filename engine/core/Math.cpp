@@ -203,6 +203,27 @@ float Angle(const Quat& a, const Quat& b) {
     return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
 }
 
+Vec3 SlerpUnclamped(const Vec3& a, const Vec3& b, float t) {
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < kEpsilonNormal || lb < kEpsilonNormal) return LerpUnclamped(a, b, t);
+    const Vec3 ua = a / la, ub = b / lb;
+    const float angle = std::acos(std::clamp(glm::dot(ua, ub), -1.0f, 1.0f));
+    Vec3 axis = glm::cross(ua, ub);
+    if (glm::dot(axis, axis) < 1e-12f) {
+        if (angle < 1.0f) return ua * std::max(0.0f, la + (lb - la) * t);
+        // Opposite: no plane is given, so take the one through world up.
+        axis = glm::cross(ua, std::abs(ua.y) < 0.9f ? kUp : kRight);
+    }
+    // Rodrigues' formula for an axis perpendicular to ua.
+    const Vec3 side = glm::cross(glm::normalize(axis), ua);
+    const float turn = angle * t;
+    const Vec3 dir = ua * std::cos(turn) + side * std::sin(turn);
+    return dir * std::max(0.0f, la + (lb - la) * t);
+}
+Vec3 Slerp(const Vec3& a, const Vec3& b, float t) {
+    return SlerpUnclamped(a, b, Clamp01(t));
+}
+
 Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
     return glm::normalize(glm::slerp(a, b, t));
 }

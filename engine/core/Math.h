@@ -64,6 +64,16 @@ float LerpUnclamped(float a, float b, float t);
 float InverseLerp(float a, float b, float v);      ///< 0 when a == b
 Vec3 Lerp(const Vec3& a, const Vec3& b, float t);  ///< t clamped to [0, 1]
 Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t);
+/// Spherical interpolation of vectors as directions: the direction turns
+/// from a's toward b's by t of the angle between them, in their common
+/// plane, and the length goes linearly from |a| to |b|. t is clamped to
+/// [0, 1]. Opposite directions turn through world up (through world right
+/// when they lie along up). When either vector is shorter than 1e-5 there is
+/// no direction to turn, and the result is the linear interpolation.
+Vec3 Slerp(const Vec3& a, const Vec3& b, float t);
+/// Slerp without the clamp: the turn and the length are extrapolated past
+/// a and b (the length never below zero).
+Vec3 SlerpUnclamped(const Vec3& a, const Vec3& b, float t);
 float MoveTowards(float current, float target, float maxDelta);
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDistance);
 /// Shortest signed difference between two angles in degrees, in (-180, 180].

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,13 +56,17 @@ public:
         return ref;
     }
 
-    /// The first component of type T (derived types match), or null.
+    /// The first component in add order that is a T (derived types match),
+    /// or null.
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
+        for (auto& c : components_) {
+            // The class check is cheap and settles the common case; only a
+            // class that may have subclasses needs the cast.
             if (c->IsExactly<T>()) return static_cast<T*>(c.get());
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if constexpr (!std::is_final_v<T>)
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <class T>

@@ -18,6 +18,13 @@ std::vector<World*>& LiveWorlds() {
     return worlds;
 }
 
+/// `w` if it is still alive, else the most recently made world that is.
+World* AliveOrLatest(World* w) {
+    const auto& live = LiveWorlds();
+    if (w && std::find(live.begin(), live.end(), w) != live.end()) return w;
+    return live.empty() ? nullptr : live.back();
+}
+
 constexpr int kHookIndex[3] = {0, 1, 2};  // physics step, frame, late frame
 constexpr int kMaxStepsPerFrame = 8;
 // Times are sums of float steps; compare them with a tolerance far below
@@ -63,6 +70,7 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
 }
 
 World::~World() {
+    World* previous = g_current;
     g_current = this;
     UnloadScene();
     templates_.reset();
@@ -78,9 +86,10 @@ World::~World() {
             }
         systems_.pop_back();
     }
-    // The current world becomes the most recently made one still alive.
+    // The world that was current stays so; if that was this one, the most
+    // recently made one still alive takes over.
     std::erase(LiveWorlds(), this);
-    g_current = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
+    g_current = AliveOrLatest(previous);
 }
 
 World& World::Current() {
@@ -92,6 +101,13 @@ World* World::CurrentOrNull() {
 }
 void World::MakeCurrent() {
     g_current = this;
+}
+
+World::Scope::Scope(World& w) : previous_(g_current) {
+    g_current = &w;
+}
+World::Scope::~Scope() {
+    g_current = AliveOrLatest(previous_);
 }
 
 // ------------------------------------------------------------------ objects
@@ -159,6 +175,7 @@ SceneObject& World::CopyInto(Scene& scene, const SceneObject& original, Transfor
 }
 
 SceneObject& World::Instantiate(const SceneObject& original, Transform* parent) {
+    if (parent && &parent->world() != this) return parent->world().Instantiate(original, parent);
     SceneObject* result = nullptr;
     Building([&] { result = &CopyInto(*scene_, original, parent); });
     return *result;
@@ -188,11 +205,14 @@ void World::ScheduleDestroy(T& target, float delay) {
 }
 
 void World::Destroy(SceneObject& o, float delay) {
+    // Due times and the end of frame that does it are the target world's.
+    if (&o.world() != this) return o.world().Destroy(o, delay);
     if (o.destroyed_ || !o.scene().live()) return;
     ScheduleDestroy(o, delay);
 }
 
 void World::Destroy(Component& c, float delay) {
+    if (c.owner_ && &c.world() != this) return c.world().Destroy(c, delay);
     if (c.destroyed_ || !c.owner_ || !c.owner_->scene().live()) return;
     if (&c == &c.owner_->transform()) {
         LogError("a transform cannot be destroyed; destroy its object");
@@ -208,6 +228,7 @@ void World::ComponentAttached(Component& c) {
     // A component added to an object that is being destroyed goes with it
     // and never runs.
     if (!b || c.owner_->destroyed_) return;
+    Scope scope(*this);
     uint32_t hooks = c.componentClass().hooks;
     for (int i = 0; i < 3; ++i) {
         if (!(hooks & (1u << i))) continue;
@@ -248,6 +269,7 @@ void World::ReconcileObject(SceneObject& o) {
 }
 
 void World::ActivityChanged(SceneObject& o) {
+    Scope scope(*this);
     if (!o.activeInHierarchy()) {
         for (size_t i = 1; i < o.components_.size(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(o.components_[i].get())) StopSequences(*b, 0);
@@ -258,6 +280,7 @@ void World::ActivityChanged(SceneObject& o) {
 
 void World::BehaviourEnabledChanged(Behaviour& b) {
     if (building_ > 0) return;
+    Scope scope(*this);
     Reconcile(b);
 }
 
@@ -297,7 +320,7 @@ void World::Walk(HookList& list) {
         const size_t n = list.items.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = list.items[i];
-            if (!b || !b->started_ || !b->isActiveAndEnabled()) continue;
+            if (!b || !b->takesPart()) continue;
             (b->*Hook)();
         }
     }
@@ -495,6 +518,7 @@ SequenceId World::StartSequence(Behaviour& b, Sequence s) {
     if (!b.owner_ || !b.owner_->activeInHierarchy() || b.destroyed_) return 0;
     Sequence::Handle h = s.Release();
     if (!h) return 0;
+    Scope scope(*this);
     SequenceId id = nextSequenceId_++;
     sequences_.push_back(SequenceRecord{id, &b, h});
     Resume(sequences_.size() - 1);

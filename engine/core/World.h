@@ -52,10 +52,29 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    /// The world whose frame is running (or the last one made).
+    /// The world whose frame is running (or the last one made or stepped).
+    /// Every call from outside into a world's hooks (AddComponent, SetActive,
+    /// SetEnabled, Instantiate, Destroy, StartSequence, scene and template
+    /// loading) makes that world current for its length and then puts the
+    /// previous one back, so Time, Random, Physics and run state read from
+    /// the world whose components run, whichever world was stepped last.
     static World& Current();
     static World* CurrentOrNull();
     void MakeCurrent();
+
+    /// Makes a world current until the end of the scope, then restores the
+    /// one that was current before (or, if that one is gone by then, the most
+    /// recently made world still alive).
+    class Scope {
+    public:
+        explicit Scope(World& w);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        World* previous_;
+    };
 
     const WorldOptions& options() const { return options_; }
     Scene& scene() const { return *scene_; }
@@ -70,7 +89,8 @@ public:
     SceneObject& Instantiate(const SceneObject& original, const Vec3& position,
                              const Quat& rotation, Transform* parent = nullptr);
     /// Takes effect at the end of the frame in which it is due; asking again
-    /// never postpones it.
+    /// never postpones it. The target's own world does it, whichever world
+    /// is asked.
     void Destroy(SceneObject& object, float delay = 0);
     void Destroy(Component& component, float delay = 0);
 
@@ -139,6 +159,7 @@ public:
     /// new behaviours and OnEnable to the active ones.
     template <class F>
     void Building(F&& fn) {
+        Scope scope(*this);
         ++building_;
         try {
             fn();
@@ -229,19 +250,21 @@ private:
     bool unloading_ = false;
 };
 
-/// Short forms on the current world.
+/// Short forms: destruction goes to the target's world; a copy goes to its
+/// parent's world, or to the current one at the scene root.
 inline void Destroy(SceneObject& o, float delay = 0) {
-    World::Current().Destroy(o, delay);
+    o.world().Destroy(o, delay);
 }
 inline void Destroy(Component& c, float delay = 0) {
-    World::Current().Destroy(c, delay);
+    c.world().Destroy(c, delay);
 }
 inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
-    return World::Current().Instantiate(original, parent);
+    return (parent ? parent->world() : World::Current()).Instantiate(original, parent);
 }
 inline SceneObject& Instantiate(const SceneObject& original, const Vec3& position,
                                 const Quat& rotation, Transform* parent = nullptr) {
-    return World::Current().Instantiate(original, position, rotation, parent);
+    return (parent ? parent->world() : World::Current())
+        .Instantiate(original, position, rotation, parent);
 }
 
 }  // namespace engine

@@ -251,7 +251,7 @@ void World::ApplySettings(const std::string& text, const std::string& fileName) 
 }
 
 void World::LoadSceneJson(const std::string& text, const std::string& fileName) {
-    MakeCurrent();
+    Scope scope(*this);
     // Build and take the settings first: bad content leaves the running
     // scene as it was.
     std::unique_ptr<Scene> fresh = BuildScene(text, fileName);
@@ -270,6 +270,8 @@ SceneObject& World::Template(const std::string& contentPath) {
         return *it->second;
     }
     templateByPath_[contentPath] = nullptr;  // loading: catches a template inside itself
+    // Field readers reach this world's services (sprites, clips) through the facades.
+    Scope scope(*this);
     try {
         nlohmann::json j = SceneReader::Parse(ReadContent(contentPath), contentPath);
         LoadContext ctx(*this, contentPath);

@@ -9,9 +9,7 @@ namespace engine {
 
 namespace {
 
-// InputEvent::value marking a press that lifts one frame later (a tap), or a
-// pointer move whose motion is measured when it applies.
-constexpr float kFlag = 1;
+constexpr float kFlag = InputEvent::kFlag;
 
 template <class E>
 size_t Index(E e) {
@@ -151,6 +149,14 @@ void VirtualInput::BeginFrame() {
         t.deltaPosition = {0, 0};
     }
 
+    if (tape_) {
+        const uint64_t frame = world().time().frameCount;
+        replayed_.clear();
+        // A replay stands in for every live source; what the tape held back
+        // one frame (taps) still follows from the replayed changes.
+        if (tape_->Replay(frame, replayed_)) queue_.swap(replayed_);
+        if (!queue_.empty()) tape_->Record(frame, queue_);
+    }
     // What was held back one frame comes first: it is older.
     applying_.clear();
     applying_.insert(applying_.end(), later_.begin(), later_.end());
@@ -393,6 +399,16 @@ void VirtualInput::PressButton(std::string_view name) {
 
 void VirtualInput::ReleaseButton(std::string_view name) {
     if (!name.empty()) Queue({EventKind::ButtonRelease, ButtonIndex(name)});
+}
+
+const std::string& VirtualInput::ButtonName(int index) const {
+    static const std::string kNone;
+    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index].name : kNone;
+}
+
+const std::string& VirtualInput::AxisName(int index) const {
+    static const std::string kNone;
+    return index >= 0 && index < static_cast<int>(axes_.size()) ? axes_[index].name : kNone;
 }
 
 bool VirtualInput::GetButton(std::string_view name) const {

@@ -36,6 +36,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/input/InputEvent.h"
 #include "engine/input/Key.h"
 
 namespace engine {
@@ -218,37 +219,31 @@ public:
     };
     Script& script() { return script_; }
 
+    // ---- recording and replay
+    /// Sees the queued changes of every frame as they take effect and, while
+    /// it replays, supplies them in place of the live ones (InputTape).
+    /// Frames are numbered by the world's frame count (the first is 1).
+    class Tape {
+    public:
+        virtual ~Tape() = default;
+        /// The changes that take effect in `frame`, in order (none: not called).
+        virtual void Record(uint64_t frame, const std::vector<InputEvent>& changes) {}
+        /// True while replaying: `out` holds the frame's changes and every live
+        /// change (devices, on-screen controls, scripts) is dropped.
+        virtual bool Replay(uint64_t frame, std::vector<InputEvent>& out) { return false; }
+    };
+    /// The tape in use, or none. It must outlive its use.
+    void SetTape(Tape* tape) { tape_ = tape; }
+    /// Names behind the indices of the named kinds of InputEvent ("" when out
+    /// of range), and the index of a name (made when new).
+    const std::string& ButtonName(int index) const;
+    const std::string& AxisName(int index) const;
+    int ButtonIndexOf(std::string_view name) { return name.empty() ? -1 : ButtonIndex(name); }
+    int AxisIndexOf(std::string_view name) { return name.empty() ? -1 : AxisIndex(name); }
+
 private:
-    enum class EventKind : uint8_t {
-        KeyDown,
-        KeyUp,
-        MouseMove,
-        MouseButtonDown,
-        MouseButtonUp,
-        MouseWheel,
-        PadButtonDown,
-        PadButtonUp,
-        PadAxis,
-        TouchBegin,
-        TouchMove,
-        TouchEnd,
-        TouchCancel,
-        ButtonPress,
-        ButtonRelease,
-        ScriptHold,
-        ScriptRelease,
-        ScriptAxis,
-        ReleaseAll,
-    };
-    struct InputEvent {
-        InputEvent(EventKind k, int c = 0, Vec2 pa = {0, 0}, Vec2 pb = {0, 0}, float v = 0)
-            : kind(k), code(c), a(pa), b(pb), value(v) {}
-        EventKind kind;
-        int code = 0;  // key, button, axis, finger, or index of a named button / axis
-        Vec2 a{0, 0};
-        Vec2 b{0, 0};
-        float value = 0;
-    };
+    using EventKind = InputEventKind;
+
     /// A digital source: held now, and whether it went down / up this frame.
     struct Channel {
         bool held = false;
@@ -311,6 +306,8 @@ private:
     std::vector<InputEvent> applying_;
     std::vector<InputEvent> later_;  // the second half of taps: one frame on
     Script script_{*this};
+    Tape* tape_ = nullptr;
+    std::vector<InputEvent> replayed_;
 };
 
 }  // namespace engine

@@ -1123,8 +1123,7 @@ void ForBehaviours(SceneObject& o, F&& f) {
     for (size_t i = 1; i < o.components().size(); ++i)
         // Only behaviours that took part already: one made during this step
         // hears of contacts after its OnStart.
-        if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get());
-            b && b->started() && b->isActiveAndEnabled())
+        if (auto* b = dynamic_cast<Behaviour*>(o.components()[i].get()); b && b->takesPart())
             f(*b);
 }
 

@@ -465,3 +465,53 @@ TEST(Animator, SceneDataNamesTheControllerFile) {
     EXPECT_EQ(a->speed, 2.0f);
     EXPECT_EQ(w->System<AnimationSystem>().animatorCount(), 1u);
 }
+
+namespace {
+
+/// Writes down the hooks it hears, in order.
+struct HookOrder : Behaviour {
+    std::vector<std::string> calls;
+    void OnStart() override { calls.push_back("start"); }
+    void OnRootMotion() override { calls.push_back("root"); }
+    void OnIK(int) override { calls.push_back("ik"); }
+};
+
+/// Adds a HookOrder to its own object from the hook the animator's mode
+/// runs in: a physics step or a frame.
+struct HookOrderAdder : Behaviour {
+    bool fromPhysicsStep = false;
+    HookOrder* added = nullptr;
+    void OnPhysicsStep() override {
+        if (fromPhysicsStep) Add();
+    }
+    void OnFrame() override {
+        if (!fromPhysicsStep) Add();
+    }
+    void Add() {
+        if (!added) added = &sceneObject().AddComponent<HookOrder>();
+    }
+};
+
+}  // namespace
+
+TEST(Animator, AHookOwnerAddedMidStepWaitsForItsStartAndDoesNotStopRootMotion) {
+    const std::string c = Controller("", R"({"name": "Base", "ikPass": true, "states": [{"name": "Walk", "clip": "Walk"}]})");
+    for (AnimatorUpdateMode mode : {AnimatorUpdateMode::AnimatePhysics, AnimatorUpdateMode::Normal}) {
+        SCOPED_TRACE(mode == AnimatorUpdateMode::Normal ? "normal mode, added in a frame" : "physics mode, added in a step");
+        Rig r(c);
+        r.anim->updateMode = mode;
+        auto& adder = r.root->AddComponent<HookOrderAdder>();
+        adder.fromPhysicsStep = mode == AnimatorUpdateMode::AnimatePhysics;
+        r.Step(3);
+        ASSERT_NE(adder.added, nullptr);
+        const std::vector<std::string>& calls = adder.added->calls;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.front(), "start");
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "start"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "root"), 2);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "ik"), 2);
+        // The evaluation that ran before the hook's start moved the object
+        // (one step of the 1.5 m/s walk); the two after it left it to the hook.
+        EXPECT_NEAR(r.root->transform().position().z, 0.03f, 1e-4f);
+    }
+}

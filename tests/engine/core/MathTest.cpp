@@ -77,3 +77,30 @@ TEST(Math, NormalisationThresholdAndEquality) {
     Quat q = math::QuatXYZW(0, 0.70710678f, 0, 0.70710678f);
     ExpectVec(q * math::kForward, math::kRight);
 }
+
+TEST(Math, VectorSlerpTurnsByAngleAndScalesLengthLinearly) {
+    const float h = std::sqrt(2.0f);
+    const float s = std::sin(22.5f * math::kDeg2Rad), c = std::cos(22.5f * math::kDeg2Rad);
+    struct Case {
+        const char* name;
+        Vec3 a, b;
+        float t;
+        Vec3 expected;
+    } cases[] = {
+        {"0 degrees: only the length changes", {0, 0, 2}, {0, 0, 4}, 0.5f, {0, 0, 3}},
+        {"90 degrees, halfway", {0, 0, 1}, {3, 0, 0}, 0.5f, {h, 0, h}},
+        {"90 degrees, a quarter of the way", {0, 0, 1}, {3, 0, 0}, 0.25f, Vec3(s, 0, c) * 1.5f},
+        {"180 degrees turns through up", {1, 0, 0}, {-3, 0, 0}, 0.5f, {0, 2, 0}},
+        {"180 degrees along up turns through right", {0, 1, 0}, {0, -2, 0}, 0.5f, {1.5f, 0, 0}},
+        {"t above 1 is clamped", {0, 0, 1}, {3, 0, 0}, 2.0f, {3, 0, 0}},
+        {"t below 0 is clamped", {0, 0, 1}, {3, 0, 0}, -1.0f, {0, 0, 1}},
+        {"a zero vector has no direction: linear", {0, 0, 0}, {0, 0, 4}, 0.5f, {0, 0, 2}},
+        {"both zero", {0, 0, 0}, {0, 0, 0}, 0.5f, {0, 0, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ExpectVec(math::Slerp(k.a, k.b, k.t), k.expected, 1e-5f);
+    }
+    ExpectVec(math::SlerpUnclamped(Vec3(0, 0, 1), Vec3(1, 0, 0), 2.0f), Vec3(0, 0, -1), 1e-5f);
+    ExpectVec(math::SlerpUnclamped(Vec3(0, 0, 1), Vec3(0, 0, 3), -1.0f), Vec3(0), 1e-5f);
+}

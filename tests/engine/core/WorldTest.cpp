@@ -3,7 +3,10 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/data/Registry.h"
 #include "tests/support/TestWorld.h"
+
+#include <functional>
 
 using namespace engine;
 using testing_support::TestWorld;
@@ -35,6 +38,21 @@ TEST(World, LookupsSeeActiveObjectsInCreationOrder) {
     EXPECT_EQ(w->scene().FindObjectsOfType<Marker>().size(), 1u);
     EXPECT_EQ(w->scene().FindWithTag("Player"), nullptr);
     EXPECT_EQ(a.GetComponentsInChildren<Marker>(true).size(), 2u);
+}
+
+TEST(World, LookupsReturnTheFirstInAddOrderDerivedTypesMatching) {
+    TestWorld w;
+    SceneObject& parent = w->CreateObject("Parent");
+    SceneObject& child = w->CreateObject("Child", &parent);
+    auto& derived = child.AddComponent<SpecialMarker>();
+    auto& exact = child.AddComponent<Marker>();
+    EXPECT_EQ(child.GetComponent<Marker>(), &derived);
+    EXPECT_EQ(exact.GetComponent<Marker>(), &derived);
+    EXPECT_EQ(parent.GetComponentInChildren<Marker>(), &derived);
+    EXPECT_EQ(child.GetComponentInParent<Marker>(), &derived);
+    EXPECT_EQ(child.GetComponents<Marker>(), (std::vector<Marker*>{&derived, &exact}));
+    EXPECT_EQ(parent.GetComponentsInChildren<Marker>(), (std::vector<Marker*>{&derived, &exact}));
+    EXPECT_EQ(child.GetComponent<SpecialMarker>(), &derived);
 }
 
 TEST(World, MainCameraIsTheFirstEnabledTaggedCamera) {
@@ -103,4 +121,74 @@ TEST(World, RunStateBelongsToOneWorld) {
     }
     TestWorld w;
     EXPECT_EQ(w->RunState<Counter>().value, 0);
+}
+
+namespace {
+
+struct HookCount {
+    int value = 0;
+};
+
+/// Counts every hook it gets, and the first part of its sequence, in the run
+/// state of whichever world is current at that moment.
+class CurrentWorldCounter : public Behaviour {
+public:
+    void OnLoad() override { Count(); }
+    void OnEnable() override { Count(); }
+    void OnDisable() override { Count(); }
+    void OnDestroy() override { Count(); }
+    Sequence CountOnce() {
+        Count();
+        co_return;
+    }
+    static void Count() { ++World::Current().RunState<HookCount>().value; }
+};
+REGISTER_COMPONENT(CurrentWorldCounter);
+
+}  // namespace
+
+TEST(World, CallsFromOutsideRunHooksInTheWorldThatOwnsThem) {
+    struct Case {
+        const char* name;
+        std::function<void(World& a, World& b, SceneObject& x)> act;
+        bool stepsA = false;  // the hooks run at A's end of frame
+    };
+    const Case cases[] = {
+        {"AddComponent", [](World& a, World&, SceneObject&) { a.CreateObject("Y").AddComponent<CurrentWorldCounter>(); }},
+        {"Instantiate", [](World& a, World&, SceneObject& x) { a.Instantiate(x); }},
+        {"Instantiate at a pose", [](World& a, World&, SceneObject& x) { a.Instantiate(x, Vec3(1, 2, 3), math::Identity()); }},
+        {"Instantiate under a parent", [](World&, World&, SceneObject& x) { Instantiate(x, &x.transform()); }},
+        {"SetActive", [](World&, World&, SceneObject& x) { x.SetActive(false); }},
+        {"SetEnabled", [](World&, World&, SceneObject& x) { x.GetComponent<CurrentWorldCounter>()->SetEnabled(false); }},
+        {"StartSequence",
+         [](World&, World&, SceneObject& x) {
+             auto* c = x.GetComponent<CurrentWorldCounter>();
+             c->StartSequence(c->CountOnce());
+         }},
+        {"LoadSceneJson",
+         [](World& a, World&, SceneObject&) {
+             a.LoadSceneJson(R"({"objects": [{"name": "S", "components": [{"type": "CurrentWorldCounter"}]}]})");
+         }},
+        {"Destroy", [](World&, World&, SceneObject& x) { Destroy(x); }, true},
+        {"Destroy asked of the other world", [](World&, World& b, SceneObject& x) { b.Destroy(x); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld a;
+        SceneObject& x = a->CreateObject("X");
+        x.AddComponent<CurrentWorldCounter>();
+        Ref<SceneObject> xRef = &x;
+        TestWorld b;  // made last, so it is current
+        ASSERT_EQ(World::CurrentOrNull(), &*b);
+        const int before = a->RunState<HookCount>().value;
+        c.act(*a, *b, x);
+        if (c.stepsA) {
+            a->StepFrame(0.02f);
+            EXPECT_FALSE(xRef) << "destroyed by its own world";
+        } else {
+            EXPECT_EQ(World::CurrentOrNull(), &*b) << "the current world is put back";
+        }
+        EXPECT_GT(a->RunState<HookCount>().value, before);
+        EXPECT_EQ(b->RunState<HookCount>().value, 0);
+    }
 }

@@ -151,3 +151,34 @@ TEST(GameApp, ScreenshotWritesOnePictureOfTheScreenAndExits) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 180);
 }
+
+TEST(GameApp, ARecordedRunReplaysToTheSameEndWithoutItsAutoplay) {
+    testing_support::TempDir dir;
+    const std::string tape = (dir.path() / "run.tape").string();
+    const std::string content = testing_support::ContentRoot();
+    testing_support::TempDir first, second;
+    // The autoplay presses Play on the menu; however far it gets, its input is on the tape.
+    Outcome rec = RunApp({"--headless", "--autoplay", "--frames", "200", "--record", tape,
+                          "--content", content, "--data-dir", first.str(), "--seed", "4"});
+    EXPECT_NE(rec.out.find("autoplay: main menu: pressing Play"), std::string::npos) << rec.out;
+    Outcome play = RunApp({"--headless", "--replay", tape, "--content", content, "--data-dir",
+                           second.str()});
+    EXPECT_EQ(play.status, 0) << play.err;
+    // The replay takes the tape's seed and length and ends in the level, as the run did.
+    EXPECT_NE(play.out.find("scene 1"), std::string::npos) << play.out;
+    EXPECT_NE(play.out.find("200 frames"), std::string::npos) << play.out;
+    EXPECT_NE(play.out.find("seed 4"), std::string::npos) << play.out;
+}
+
+TEST(GameApp, ABadTapeIsRefusedNamingItsLineBeforeAnythingRuns) {
+    testing_support::TempDir dir;
+    const std::string tape = (dir.path() / "bad.tape").string();
+    std::ofstream(tape) << "input-tape 1\nseed 4\nscene 0\n1 dt 0.02\n50 mouse-down 9\n60 end\n";
+    Outcome o = RunApp({"--headless", "--replay", tape, "--content", testing_support::ContentRoot(),
+                        "--data-dir", dir.str()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("bad.tape:5:"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out.find("headless run"), std::string::npos) << o.out;  // no frame ran
+    Outcome both = RunApp({"--replay", tape, "--autoplay"});
+    EXPECT_EQ(both.status, 2) << both.err;
+}

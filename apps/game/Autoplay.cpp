@@ -1,0 +1,366 @@
+#include "apps/game/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/progress/GameProgress.h"
+#include "game/world/InteractiveObject.h"
+#include "game/world/inventory/Inventar.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec3;
+using Kind = game::Inventar::GOTypes;
+
+constexpr float kFrame = 0.02f;
+constexpr float kWalkTime = 90;      // game seconds any one walk may take
+constexpr float kActTime = 12;       // ... one use of the action panel
+constexpr float kFightReach = 9;     // metres: a creature this near is fought first
+constexpr int kShotFrames = 12;      // frames between two presses of "Fire1"
+constexpr float kPlaceSlack = 0.5f;  // metres the restored player may stand off the saved place
+
+bool HasComponentNamed(const SceneObject& o, std::string_view type) {
+    const engine::ComponentType* t = engine::Registry::Get().Find(type);
+    if (!t || !t->isInstance) return false;
+    for (const auto& c : o.components())
+        if (t->isInstance(*c)) return true;
+    return false;
+}
+
+std::string Where(const Vec3& p) {
+    char b[64];
+    std::snprintf(b, sizeof b, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    return b;
+}
+
+/// A slot record as comparable maps: inventories by id, statuses by id.
+struct SavedState {
+    std::map<int, std::vector<std::pair<int, int>>> inventories;
+    std::map<int, int> statuses;
+    Vec3 player{0};
+
+    static SavedState Of(const game::GameProgress::GameSavedInfo& info) {
+        SavedState s;
+        s.player = info._player_position;
+        for (size_t i = 0; i < info._inventaresIDs.size(); ++i) {
+            auto& items = s.inventories[info._inventaresIDs[i]];
+            for (size_t k = 0; k < info._inventarAllObjectsTypes[i].size(); ++k)
+                items.emplace_back(static_cast<int>(info._inventarAllObjectsTypes[i][k]),
+                                   info._inventarAllObjectsCounts[i][k]);
+        }
+        for (size_t i = 0; i < info._interactivObjsIDs.size(); ++i)
+            s.statuses[info._interactivObjsIDs[i]] = info._interactivObjsStatuses[i];
+        return s;
+    }
+
+    /// What differs from `saved`, or "".
+    std::string Differences(const SavedState& saved) const {
+        std::string d;
+        for (const auto& [id, items] : saved.inventories) {
+            auto it = inventories.find(id);
+            if (it == inventories.end()) d += " inventory " + std::to_string(id) + " is missing;";
+            else if (it->second != items) d += " inventory " + std::to_string(id) + " differs;";
+        }
+        for (const auto& [id, status] : saved.statuses) {
+            auto it = statuses.find(id);
+            if (it == statuses.end())
+                d += " object " + std::to_string(id) + " is missing;";
+            else if (it->second != status)
+                d += " object " + std::to_string(id) + " has status " + std::to_string(it->second) +
+                     ", saved " + std::to_string(status) + ";";
+        }
+        for (const auto& [id, status] : statuses)
+            if (!saved.statuses.count(id)) d += " object " + std::to_string(id) + " was not saved;";
+        if (glm::length(player - saved.player) > kPlaceSlack)
+            d += " the player stands at " + Where(player) + ", saved at " + Where(saved.player) + ";";
+        return d;
+    }
+};
+
+}  // namespace
+
+/// The level's story as beats, with what they share.
+struct Autoplay::Story {
+    Story(engine::World& w, PathWalker& pw, BeatScript& s) : world(w), walker(pw), script(s) {}
+    engine::World& world;
+    PathWalker& walker;
+    BeatScript& script;
+
+    bool releaseClick = false;
+    int shotCooldown = 0;
+    bool fireHeld = false;
+    std::filesystem::file_time_type savedBefore{};
+    SavedState saved;
+    int frames = 0;  // frames in the current beat
+
+    engine::Scene& scene() { return world.scene(); }
+    engine::VirtualInput& input() { return world.System<engine::VirtualInput>(); }
+    SceneObject* Find(const std::string& path) {
+        SceneObject* o = scene().Find(path);
+        return o && o->activeInHierarchy() ? o : nullptr;
+    }
+    SceneObject* Player() { return scene().FindWithTag("Player"); }
+
+    bool Has(Kind kind) {
+        SceneObject* p = Player();
+        auto* inv = p ? p->GetComponent<game::Inventar>() : nullptr;
+        if (!inv) return false;
+        auto& items = inv->allObjects();
+        const int* count = items.Find(kind);
+        return count && *count > 0;
+    }
+    int Status(const std::string& path) {
+        SceneObject* o = scene().Find(path);
+        auto* io = o ? o->GetComponent<game::InteractiveObject>() : nullptr;
+        return io ? io->Status() : -100;
+    }
+
+    /// A press on one frame and the release on the next, like a finger.
+    void Click(const SceneObject& o) {
+        const Vec3 p = o.transform().position();
+        input().MouseMove(engine::Vec2(p.x, p.y));
+        input().MouseButtonDown(0);
+        releaseClick = true;
+    }
+
+    /// The action panel's button whose label starts with `label`, if shown.
+    SceneObject* ActionButton(const std::string& label) {
+        for (engine::Button* b : scene().FindObjectsOfType<engine::Button>()) {
+            auto* text = b->GetComponentInChildren<engine::Text>();
+            if (text && text->text.rfind(label, 0) == 0 && b->sceneObject().name() != "Label")
+                return &b->sceneObject();
+        }
+        return nullptr;
+    }
+
+    /// The nearest living creature within reach, if any.
+    SceneObject* NearestCreature() {
+        SceneObject* player = Player();
+        if (!player) return nullptr;
+        const engine::ComponentType* life = engine::Registry::Get().Find("CharLife");
+        if (!life) return nullptr;
+        SceneObject* best = nullptr;
+        float bestDistance = kFightReach;
+        const Vec3 at = player->transform().position();
+        scene().ForEachObject([&](SceneObject& o) {
+            if (!o.activeInHierarchy() || !HasComponentNamed(o, "CharLife")) return;
+            const float d = glm::length(o.transform().position() - at);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &o;
+            }
+        });
+        return best;
+    }
+
+    /// One frame of fighting the nearest creature; false when none is near.
+    bool Fight() {
+        SceneObject* creature = NearestCreature();
+        if (!creature) {
+            if (fireHeld) input().script().Release("Fire1");
+            fireHeld = false;
+            return false;
+        }
+        const bool aimed = walker.LookAt(creature->transform().position(), 8);
+        if (aimed && --shotCooldown <= 0) {
+            input().script().Tap("Fire1");
+            shotCooldown = kShotFrames;
+        }
+        return true;
+    }
+
+    // ---- the kinds of beat
+
+    BeatScript::Beat Walk(const std::string& line, const std::string& path, float within = 1.6f) {
+        return {line, "the player to walk to " + path, kWalkTime, [this, path, within] {
+                    if (Fight()) return false;
+                    SceneObject* goal = scene().Find(path);
+                    if (!goal) return false;
+                    return walker.WalkTo(goal->transform().position(), within) ==
+                           PathWalker::Result::Arrived;
+                }};
+    }
+
+    /// Presses the action panel's button labelled `label` until `done`.
+    BeatScript::Beat Act(const std::string& line, const std::string& label,
+                         std::function<bool()> done) {
+        return {line, "the action panel to offer \"" + label + "\" and its press to work",
+                kActTime, [this, label, done] {
+                    if (done()) return true;
+                    walker.Stop();
+                    if (++frames % 10 != 0) return false;  // a person takes a moment
+                    if (SceneObject* b = ActionButton(label)) Click(*b);
+                    return false;
+                }};
+    }
+
+    BeatScript::Beat Quest(const std::string& line, int stage) {
+        return {line, "the main quest to reach stage " + std::to_string(stage), 5,
+                [stage] { return game::GameProgress::MainQuest() >= stage; }};
+    }
+
+    void Build();
+};
+
+void Autoplay::Story::Build() {
+    using B = BeatScript::Beat;
+    const std::string L = "/Level/";
+
+    script.Add(B{"main menu: pressing Play", "the main menu's Play button to load the level", 20,
+                 [this] {
+                     if (scene().buildIndex == 1) return true;
+                     if (scene().buildIndex == 0 && ++frames == 50)
+                         if (SceneObject* play = Find("/Canvas/PlayButton")) Click(*play);
+                     if (frames > 50 && frames % 100 == 0) frames = 0;  // try again
+                     return false;
+                 }});
+    script.Add(B{"the level: the player stands at the start",
+                 "a player with its controls (HumUserController on the object tagged Player)", 5,
+                 [this] {
+                     SceneObject* p = Player();
+                     return p && HasComponentNamed(*p, "HumUserController");
+                 }});
+    script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));
+    script.Add(Act("took the Silver_Key from the crate", "Silver_Key",
+                   [this] { return Has(Kind::Silver_Key); }));
+    script.Add(Quest("the main quest moves on: the compass points to the bomb", 2));
+    script.Add(Walk("walked to the locked door", L + "Compound/Door"));
+    script.Add(Act("opened the door with the key", "Door",
+                   [this, L] { return Status(L + "Compound/Door") == 1; }));
+    script.Add(Walk("walked to the bomb", L + "Compound/Bomb"));
+    script.Add(Act("took the bomb", "Bomb_with_a_clock",
+                   [this] { return Has(Kind::Bomb_with_a_clock); }));
+    script.Add(Quest("the main quest moves on: the compass points to the gate", 3));
+    script.Add(Walk("walked to the gate", L + "NorthWall/Gate", 2.5f));
+    script.Add(Act("set the bomb at the gate", "Detonate",
+                   [this, L] { return Status(L + "NorthWall/Gate") == 1; }));
+    script.Add(Walk("took cover from the blast", L + "NorthWall/Cover"));
+    script.Add(B{"the gate is blown up", "the bomb at the gate to go off", 15,
+                 [this, L] { return Status(L + "NorthWall/Gate") == 2; }});
+    script.Add(Quest("the main quest moves on: the way north is open", 4));
+    script.Add(B{"walked through the gate into the power yard",
+                 "the player to walk to " + L + "PowerYard/SavePoint", kWalkTime,
+                 [this, L] {
+                     std::error_code ec;
+                     if (frames++ == 0)
+                         savedBefore = std::filesystem::last_write_time(
+                             game::GameProgress::SlotPath(0), ec);
+                     if (Fight()) return false;
+                     SceneObject* point = scene().Find(L + "PowerYard/SavePoint");
+                     if (!point) return false;
+                     // Into the trigger, not just next to it.
+                     walker.WalkTo(point->transform().position(), 0.3f);
+                     auto written =
+                         std::filesystem::last_write_time(game::GameProgress::SlotPath(0), ec);
+                     return !ec && written != savedBefore;
+                 }});
+    script.Add(B{"saved the game at the save point", "the slot file to be readable", 2, [this] {
+                     walker.Stop();
+                     std::ifstream in(game::GameProgress::SlotPath(0), std::ios::binary);
+                     std::stringstream bytes;
+                     bytes << in.rdbuf();
+                     try {
+                         saved = SavedState::Of(game::GameProgress::_allGameSerialazer().Deserialize(
+                             bytes.str(), "slot 0"));
+                     } catch (const std::exception& e) {
+                         script.Fail(std::string("the save cannot be read: ") + e.what());
+                         return false;
+                     }
+                     return true;
+                 }});
+    script.Add(B{"back on the main menu", "the Menu button and the question window to lead there",
+                 20, [this] {
+                     if (scene().buildIndex == 0) return true;
+                     ++frames;
+                     if (frames == 10)
+                         if (SceneObject* menu = Find("/HUD/MenuButton")) Click(*menu);
+                     if (frames == 40) input().script().Tap("Submit");
+                     if (frames > 200) frames = 0;
+                     return false;
+                 }});
+    script.Add(B{"playing on: the level is loaded again", "the Play button to load the level", 20,
+                 [this] {
+                     if (scene().buildIndex == 1 && frames > 0) return true;
+                     if (scene().buildIndex == 0 && ++frames == 50)
+                         if (SceneObject* play = Find("/Canvas/PlayButton")) Click(*play);
+                     if (frames > 150) frames = 0;
+                     return false;
+                 }});
+    script.Add(B{"the level came back as it was saved", "the restored level to match the save", 2,
+                 [this] {
+                     if (++frames < 3) return false;  // the load's removals happen at frame end
+                     SceneObject* p = Player();
+                     SavedState now = SavedState::Of(game::GameProgress::Gather());
+                     if (p) now.player = p->transform().position();
+                     std::string d = now.Differences(saved);
+                     if (!d.empty()) {
+                         script.Fail("the restored level differs from the save:" + d);
+                         return false;
+                     }
+                     return true;
+                 }});
+    script.Add(Walk("walked to the fuel can", L + "PowerYard/FuelCan"));
+    script.Add(Act("took the fuel can", "Can_With_Fuel",
+                   [this] { return Has(Kind::Can_With_Fuel); }));
+    script.Add(Walk("walked to the generator", L + "PowerYard/Generator", 2.2f));
+    script.Add(Act("filled the generator: it runs", "Need Fuel",
+                   [this, L] { return Status(L + "PowerYard/Generator") == 1; }));
+    script.Add(Walk("walked to the flat battery", L + "PowerYard/FlatBattery"));
+    script.Add(Act("took the flat battery", "Flat_Battery",
+                   [this] { return Has(Kind::Flat_Battery); }));
+    script.Add(Walk("walked back to the generator", L + "PowerYard/Generator", 2.2f));
+    script.Add(Act("charged the battery at the generator", "Charge",
+                   [this] { return Has(Kind::Charged_Battery); }));
+    script.Add(Walk("walked to the radio station", L + "PowerYard/RadioStation", 2.2f));
+    script.Add(Act("put the charged battery into the radio", "Need Energy",
+                   [this, L] { return Status(L + "PowerYard/RadioStation") == 1; }));
+    script.Add(Act("called for help: SOS", "SOS",
+                   [this, L] { return Status(L + "PowerYard/RadioStation") == 2; }));
+    script.Add(Quest("the final cut scene plays: the story is complete", 7));
+}
+
+Autoplay::Autoplay(engine::World& world)
+    : world_(world),
+      walker_(world),
+      story_(std::make_unique<Story>(world, walker_, script_)) {
+    script_.SetOutput(
+        [](const std::string& s) {
+            std::printf("autoplay: %s\n", s.c_str());
+            std::fflush(stdout);
+        },
+        [](const std::string& s) { std::fprintf(stderr, "autoplay failed: %s\n", s.c_str()); });
+    story_->Build();
+}
+
+Autoplay::~Autoplay() = default;
+
+bool Autoplay::BeforeFrame() {
+    if (story_->releaseClick) {
+        world_.System<engine::VirtualInput>().MouseButtonUp(0);
+        story_->releaseClick = false;
+    }
+    const size_t before = script_.reached();
+    const bool running = script_.Step(kFrame);
+    if (script_.reached() != before) story_->frames = 0;
+    return running;
+}
+
+void Autoplay::ReportUnfinished() {
+    if (script_.failed()) return;  // already said why
+    std::fprintf(stderr, "autoplay failed: the frames ran out at beat %zu of %zu\n",
+                 script_.reached() + 1, script_.size());
+}
+
+}  // namespace app

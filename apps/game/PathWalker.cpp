@@ -1,0 +1,119 @@
+#include "apps/game/PathWalker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Camera.h"
+#include "engine/core/World.h"
+#include "engine/input/VirtualInput.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kRepathFrames = 30;       // a moving world (doors, creatures) asks again
+constexpr float kCornerReached = 0.5f;  // metres
+constexpr float kWalkCone = 25.0f;      // degrees off the way at which the walk starts to slow
+constexpr float kStopCone = 70.0f;      // ... and stops: turn first
+constexpr float kQuantum = 0.05f;       // axis values are sent in steps of this
+constexpr float kNearGoal = 3.0f;       // metres searched round a goal off the mesh
+
+float Flat(const engine::Vec3& a, const engine::Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+float Quantised(float v) {
+    return std::round(std::clamp(v, -1.0f, 1.0f) / kQuantum) * kQuantum;
+}
+
+}  // namespace
+
+engine::SceneObject* PathWalker::Player() const {
+    return world_.scene().FindWithTag("Player");
+}
+
+void PathWalker::SetAxis(const char* name, float value, float& held) {
+    value = Quantised(value);
+    if (value == held) return;
+    held = value;
+    world_.System<engine::VirtualInput>().script().SetAxis(name, value);
+}
+
+void PathWalker::Stop() {
+    SetAxis("Horizontal", 0, horizontal_);
+    SetAxis("Vertical", 0, vertical_);
+    SetAxis("Mouse X", 0, mouseX_);
+    hasPath_ = false;
+}
+
+float PathWalker::YawTo(const engine::Vec3& direction) const {
+    engine::Camera* camera = world_.scene().MainCamera();
+    if (!camera) return 0;
+    const engine::Vec3 f = camera->transform().forward();
+    if (std::hypot(direction.x, direction.z) < 1e-4f) return 0;
+    float yaw = std::atan2(direction.x, direction.z) - std::atan2(f.x, f.z);
+    yaw = std::remainder(yaw, 2.0f * static_cast<float>(M_PI));
+    return yaw * 180.0f / static_cast<float>(M_PI);
+}
+
+bool PathWalker::Repath(const engine::Vec3& from, const engine::Vec3& goal) {
+    framesSincePath_ = 0;
+    goal_ = goal;
+    corner_ = 1;
+    // A goal inside a solid thing (a generator, a crate) is walked to the
+    // nearest place beside it.
+    engine::Vec3 reachable = goal;
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(goal, hit, kNearGoal, engine::NavMesh::AllAreas))
+        reachable = hit.position;
+    hasPath_ = engine::NavMesh::CalculatePath(from, reachable, engine::NavMesh::AllAreas, path_) &&
+               path_.corners.size() >= 2;
+    return hasPath_;
+}
+
+PathWalker::Result PathWalker::WalkTo(const engine::Vec3& goal, float within) {
+    engine::SceneObject* player = Player();
+    if (!player || !world_.scene().MainCamera()) {
+        Stop();
+        return Result::NoPlayer;
+    }
+    const engine::Vec3 at = player->transform().position();
+    if (Flat(at, goal) <= within) {
+        Stop();
+        return Result::Arrived;
+    }
+    if (!hasPath_ || goal_ != goal || ++framesSincePath_ >= kRepathFrames) {
+        if (!Repath(at, goal)) {
+            Stop();
+            return Result::NoPath;
+        }
+    }
+    while (corner_ + 1 < path_.corners.size() && Flat(at, path_.corners[corner_]) < kCornerReached)
+        ++corner_;
+    const engine::Vec3 way = path_.corners[corner_] - at;
+    const float yaw = YawTo(way);
+    // The camera turns at |h| x h x 90 degrees a second: a gentle pull near the line.
+    const float turn = std::clamp(yaw / 45.0f, -1.0f, 1.0f);
+    SetAxis("Horizontal", std::copysign(std::sqrt(std::abs(turn)), turn), horizontal_);
+    const float off = std::abs(yaw);
+    const float walk =
+        off <= kWalkCone ? 1.0f : off >= kStopCone ? 0.0f : (kStopCone - off) / (kStopCone - kWalkCone);
+    SetAxis("Vertical", walk, vertical_);
+    return Result::Walking;
+}
+
+bool PathWalker::LookAt(const engine::Vec3& point, float toleranceDegrees) {
+    engine::Camera* camera = world_.scene().MainCamera();
+    if (!camera) return false;
+    const float yaw = YawTo(point - camera->transform().position());
+    SetAxis("Vertical", 0, vertical_);
+    SetAxis("Horizontal", 0, horizontal_);
+    if (std::abs(yaw) <= toleranceDegrees) {
+        SetAxis("Mouse X", 0, mouseX_);
+        return true;
+    }
+    SetAxis("Mouse X", std::clamp(yaw / 30.0f, -1.0f, 1.0f), mouseX_);
+    return false;
+}
+
+}  // namespace app

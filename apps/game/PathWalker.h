@@ -1,0 +1,56 @@
+#pragma once
+// PathWalker: moves the player the way a person with a joystick does. It
+// asks the navigation mesh for a path to the goal, turns the camera toward
+// the next corner with "Horizontal" (the character turns to face where the
+// camera looks) and pushes "Vertical" while it faces the way to go. It only
+// touches the virtual input, and only when a value changes, so a recorded
+// run stays small.
+
+#include "engine/core/Math.h"
+#include "engine/navigation/NavMesh.h"
+
+namespace engine {
+class World;
+class SceneObject;
+}  // namespace engine
+
+namespace app {
+
+class PathWalker {
+public:
+    enum class Result { Walking, Arrived, NoPath, NoPlayer };
+
+    explicit PathWalker(engine::World& world) : world_(world) {}
+
+    /// One frame toward `goal`: Arrived once the player stands within
+    /// `within` metres of it (measured flat). NoPath while the mesh has no
+    /// way there; NoPlayer without a player or a main camera.
+    Result WalkTo(const engine::Vec3& goal, float within = 1.2f);
+    /// One frame of turning the camera toward `point` with "Mouse X"; true
+    /// once it looks within `toleranceDegrees` of it (measured flat).
+    bool LookAt(const engine::Vec3& point, float toleranceDegrees = 6);
+    /// Lets go of every axis the walker holds.
+    void Stop();
+
+    /// The path walked now (corners from the player to the goal).
+    const engine::NavMeshPath& path() const { return path_; }
+
+    /// Degrees the camera must turn to look flat along `direction`
+    /// (positive: to the right).
+    float YawTo(const engine::Vec3& direction) const;
+
+private:
+    engine::SceneObject* Player() const;
+    void SetAxis(const char* name, float value, float& held);
+    bool Repath(const engine::Vec3& from, const engine::Vec3& goal);
+
+    engine::World& world_;
+    engine::NavMeshPath path_;
+    engine::Vec3 goal_{0};
+    size_t corner_ = 0;
+    int framesSincePath_ = 0;
+    bool hasPath_ = false;
+    float horizontal_ = 0, vertical_ = 0, mouseX_ = 0;
+};
+
+}  // namespace app
