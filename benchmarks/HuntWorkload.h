@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -103,6 +104,8 @@ class HuntCreature : public engine::Behaviour {
 public:
     int index = 0;
     engine::Ref<HuntPlayer> player;
+    /// Layers the ground ray and the reach see.
+    uint32_t layerMask = engine::layers::kDefaultRaycast;
 
     void OnStart() override {
         body_ = GetComponent<engine::RigidBody>();
@@ -137,7 +140,7 @@ public:
         // 2. Ground below the feet; the ray starts inside this creature's own
         // capsule, which a ray never reports.
         ++counters_->rays;
-        engine::Physics::Raycast(feet + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), ground_, 1.0f);
+        engine::Physics::Raycast(feet + Vec3(0, 0.5f, 0), Vec3(0, -1, 0), ground_, 1.0f, layerMask);
 
         // 3. Steering: horizontal speed toward the corner, falling kept.
         Vec3 to = corner_ - feet;
@@ -160,7 +163,7 @@ public:
             lastOverlap_ = f;
             ++counters_->overlaps;
             const int n = engine::Physics::OverlapSphere(
-                feet + forward_ * 0.5f + Vec3(0, 1, 0), 0.5f, std::span<engine::Collider*>(hits_));
+                feet + forward_ * 0.5f + Vec3(0, 1, 0), 0.5f, std::span<engine::Collider*>(hits_), layerMask);
             touched_ = 0;
             for (int k = 0; k < n; ++k)
                 if (hits_[k] != collider_.get()) ++touched_;
@@ -188,14 +191,28 @@ private:
     int touched_ = 0;
 };
 
+/// What a workload built on this one adds to the chase (see HuntAnimWorkload.h).
+struct Additions {
+    uint32_t layerMask = engine::layers::kDefaultRaycast;  ///< for the ground ray and the reach
+    std::function<void(engine::World&, HuntPlayer&)> afterPlayer;  ///< before any creature
+    std::function<void(engine::SceneObject&, int)> onCreature;
+    std::function<void(engine::World&)> afterCreatures;
+};
+
 /// The level, its navigation mesh and the chase, built in one world.
 class Workload {
 public:
-    explicit Workload(int creatures) : world_(Options()) {
+    explicit Workload(int creatures, const Additions& add = {}) : world_(Options()) {
         world_.Building([&] {
             BuildLevel();
             player_ = &world_.CreateObject("Player").AddComponent<HuntPlayer>();
-            for (int i = 0; i < creatures; ++i) AddCreature(i, creatures);
+            if (add.afterPlayer) add.afterPlayer(world_, *player_);
+            for (int i = 0; i < creatures; ++i) {
+                HuntCreature& c = AddCreature(i, creatures);
+                c.layerMask = add.layerMask;
+                if (add.onCreature) add.onCreature(c.sceneObject(), i);
+            }
+            if (add.afterCreatures) add.afterCreatures(world_);
         });
         auto& nav = world_.System<engine::NavMeshSystem>();
         engine::NavMeshSettings s;
@@ -269,7 +286,7 @@ private:
         for (int i = 0; i < kBoxCount; ++i) AddBox("Box", BoxCenter(i), {2, 2, 2});
     }
 
-    void AddCreature(int i, int n) {
+    HuntCreature& AddCreature(int i, int n) {
         engine::SceneObject& o = world_.CreateObject("Creature");
         o.transform().SetPosition(SpawnPoint(i, n));
         auto& body = o.AddComponent<engine::RigidBody>();
@@ -284,6 +301,7 @@ private:
         creature.index = i;
         creature.player = player_;
         creatures_.push_back(&creature);
+        return creature;
     }
 
     engine::World world_;

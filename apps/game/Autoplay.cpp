@@ -211,54 +211,22 @@ struct Autoplay::Story {
                 [stage] { return game::GameProgress::MainQuest() >= stage; }};
     }
 
+    /// Walks into a save point, goes back to the menu, plays on and checks
+    /// that the level came back as the slot holds it.
+    void SaveReloadAndCheck(const std::string& savePoint, const std::string& where);
     void Build();
 };
 
-void Autoplay::Story::Build() {
+void Autoplay::Story::SaveReloadAndCheck(const std::string& savePoint, const std::string& where) {
     using B = BeatScript::Beat;
-    const std::string L = "/Level/";
-
-    script.Add(B{"main menu: pressing Play", "the main menu's Play button to load the level", 20,
-                 [this] {
-                     if (scene().buildIndex == 1) return true;
-                     if (scene().buildIndex == 0 && ++frames == 50)
-                         if (SceneObject* play = Find("/Canvas/PlayButton")) Click(*play);
-                     if (frames > 50 && frames % 100 == 0) frames = 0;  // try again
-                     return false;
-                 }});
-    script.Add(B{"the level: the player stands at the start",
-                 "a player with its controls (HumUserController on the object tagged Player)", 5,
-                 [this] {
-                     SceneObject* p = Player();
-                     return p && HasComponentNamed(*p, "HumUserController");
-                 }});
-    script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));
-    script.Add(Act("took the Silver_Key from the crate", "Silver_Key",
-                   [this] { return Has(Kind::Silver_Key); }));
-    script.Add(Quest("the main quest moves on: the compass points to the bomb", 2));
-    script.Add(Walk("walked to the locked door", L + "Compound/Door"));
-    script.Add(Act("opened the door with the key", "Door",
-                   [this, L] { return Status(L + "Compound/Door") == 1; }));
-    script.Add(Walk("walked to the bomb", L + "Compound/Bomb"));
-    script.Add(Act("took the bomb", "Bomb_with_a_clock",
-                   [this] { return Has(Kind::Bomb_with_a_clock); }));
-    script.Add(Quest("the main quest moves on: the compass points to the gate", 3));
-    script.Add(Walk("walked to the gate", L + "NorthWall/Gate", 2.5f));
-    script.Add(Act("set the bomb at the gate", "Detonate",
-                   [this, L] { return Status(L + "NorthWall/Gate") == 1; }));
-    script.Add(Walk("took cover from the blast", L + "NorthWall/Cover"));
-    script.Add(B{"the gate is blown up", "the bomb at the gate to go off", 15,
-                 [this, L] { return Status(L + "NorthWall/Gate") == 2; }});
-    script.Add(Quest("the main quest moves on: the way north is open", 4));
-    script.Add(B{"walked through the gate into the power yard",
-                 "the player to walk to " + L + "PowerYard/SavePoint", kWalkTime,
-                 [this, L] {
+    script.Add(B{"walked into the save point " + where, "the player to walk into " + savePoint,
+                 kWalkTime, [this, savePoint] {
                      std::error_code ec;
                      if (frames++ == 0)
                          savedBefore = std::filesystem::last_write_time(
                              game::GameProgress::SlotPath(0), ec);
                      if (Fight()) return false;
-                     SceneObject* point = scene().Find(L + "PowerYard/SavePoint");
+                     SceneObject* point = scene().Find(savePoint);
                      if (!point) return false;
                      // Into the trigger, not just next to it.
                      walker.WalkTo(point->transform().position(), 0.3f);
@@ -266,7 +234,8 @@ void Autoplay::Story::Build() {
                          std::filesystem::last_write_time(game::GameProgress::SlotPath(0), ec);
                      return !ec && written != savedBefore;
                  }});
-    script.Add(B{"saved the game at the save point", "the slot file to be readable", 2, [this] {
+    script.Add(B{"the game is saved: the slot holds the level as it stands",
+                 "the slot file to be readable", 2, [this] {
                      walker.Stop();
                      std::ifstream in(game::GameProgress::SlotPath(0), std::ios::binary);
                      std::stringstream bytes;
@@ -311,6 +280,46 @@ void Autoplay::Story::Build() {
                      }
                      return true;
                  }});
+}
+
+void Autoplay::Story::Build() {
+    using B = BeatScript::Beat;
+    const std::string L = "/Level/";
+
+    script.Add(B{"main menu: pressing Play", "the main menu's Play button to load the level", 20,
+                 [this] {
+                     if (scene().buildIndex == 1) return true;
+                     if (scene().buildIndex == 0 && ++frames == 50)
+                         if (SceneObject* play = Find("/Canvas/PlayButton")) Click(*play);
+                     if (frames > 50 && frames % 100 == 0) frames = 0;  // try again
+                     return false;
+                 }});
+    script.Add(B{"the level: the player stands at the start",
+                 "a player with its controls (HumUserController on the object tagged Player)", 5,
+                 [this] {
+                     SceneObject* p = Player();
+                     return p && HasComponentNamed(*p, "HumUserController");
+                 }});
+    SaveReloadAndCheck(L + "SavePoint", "on the square");
+    script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));
+    script.Add(Act("took the Silver_Key from the crate", "Silver_Key",
+                   [this] { return Has(Kind::Silver_Key); }));
+    script.Add(Quest("the main quest moves on: the compass points to the bomb", 2));
+    script.Add(Walk("walked to the locked door", L + "Compound/Door"));
+    script.Add(Act("opened the door with the key", "Door",
+                   [this, L] { return Status(L + "Compound/Door") == 1; }));
+    script.Add(Walk("walked to the bomb", L + "Compound/Bomb"));
+    script.Add(Act("took the bomb", "Bomb_with_a_clock",
+                   [this] { return Has(Kind::Bomb_with_a_clock); }));
+    script.Add(Quest("the main quest moves on: the compass points to the gate", 3));
+    script.Add(Walk("walked to the gate", L + "NorthWall/Gate", 2.5f));
+    script.Add(Act("set the bomb at the gate", "Detonate",
+                   [this, L] { return Status(L + "NorthWall/Gate") == 1; }));
+    script.Add(Walk("took cover from the blast", L + "NorthWall/Cover"));
+    script.Add(B{"the gate is blown up", "the bomb at the gate to go off", 15,
+                 [this, L] { return Status(L + "NorthWall/Gate") == 2; }});
+    script.Add(Quest("the main quest moves on: the way north is open", 4));
+    SaveReloadAndCheck(L + "YardSavePoint", "in the power yard");
     script.Add(Walk("walked to the fuel can", L + "PowerYard/FuelCan"));
     script.Add(Act("took the fuel can", "Can_With_Fuel",
                    [this] { return Has(Kind::Can_With_Fuel); }));
@@ -335,9 +344,11 @@ Autoplay::Autoplay(engine::World& world)
     : world_(world),
       walker_(world),
       story_(std::make_unique<Story>(world, walker_, script_)) {
+    // The frame number lets a replay of the run stop at a beat (screenshots).
     script_.SetOutput(
-        [](const std::string& s) {
-            std::printf("autoplay: %s\n", s.c_str());
+        [&world](const std::string& s) {
+            std::printf("autoplay: frame %llu: %s\n",
+                        static_cast<unsigned long long>(world.time().frameCount), s.c_str());
             std::fflush(stdout);
         },
         [](const std::string& s) { std::fprintf(stderr, "autoplay failed: %s\n", s.c_str()); });

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Text.h"
@@ -12,8 +13,8 @@ namespace app {
 
 namespace {
 constexpr float kStepTimeout = 20.0f;  // game seconds any one step may take
-constexpr float kWalkSeconds = 2.0f;
 const engine::Vec3 kSavePoint{0, 1, 0};
+constexpr float kSteerFullAt = 30.0f;  // degrees off the way at which the mouse turns at full speed
 }  // namespace
 
 void Demo::Go(Step next, const std::string& line) {
@@ -51,6 +52,27 @@ bool Demo::Click(const char* path) {
     return true;
 }
 
+void Demo::WalkToward(engine::SceneObject& player, const engine::Vec3& goal) {
+    // As a person would: the stick forward, and the mouse turning the camera
+    // toward the goal; the character turns to face where the camera looks.
+    auto& input = world_.System<engine::VirtualInput>();
+    float steer = 0;
+    if (engine::Camera* cam = world_.scene().MainCamera()) {
+        engine::Vec3 view = cam->transform().forward();
+        engine::Vec3 way = goal - player.transform().position();
+        view.y = way.y = 0;
+        steer = engine::math::SignedAngle(view, way, engine::math::kUp) / kSteerFullAt;
+    }
+    input.script().SetAxis("Vertical", 1);
+    input.script().SetAxis("Mouse X", engine::math::Clamp(steer, -1.0f, 1.0f));
+}
+
+void Demo::StopWalking() {
+    auto& input = world_.System<engine::VirtualInput>();
+    input.script().SetAxis("Vertical", 0);
+    input.script().SetAxis("Mouse X", 0);
+}
+
 bool Demo::BeforeFrame() {
     auto& input = world_.System<engine::VirtualInput>();
     if (pendingRelease_) {
@@ -78,7 +100,6 @@ bool Demo::BeforeFrame() {
                     Fail("the level has no player");
                     return false;
                 }
-                walkFrom_ = player->transform().position();
                 // A save left by an earlier run must not count as this one.
                 std::error_code ec;
                 savedBefore_ =
@@ -90,9 +111,9 @@ bool Demo::BeforeFrame() {
         case Step::WalkToSave: {
             engine::SceneObject* player = scene.FindWithTag("Player");
             if (!player) return true;
-            float t = engine::math::Clamp01(since_ / kWalkSeconds);
-            player->transform().SetPosition(engine::math::Lerp(walkFrom_, kSavePoint, t));
+            WalkToward(*player, kSavePoint);
             if (SavedSince()) {
+                StopWalking();
                 engine::SceneObject* line = scene.Find("/HUD/Messages");
                 auto* text = line ? line->GetComponent<engine::Text>() : nullptr;
                 Go(Step::WaitForCompass, "saved to slot 0, the message line says \"" +
@@ -101,6 +122,7 @@ bool Demo::BeforeFrame() {
             engine::SceneObject* point = scene.Find("/Level/SavePoint");
             if (step_ == Step::WalkToSave && (!point || !point->activeInHierarchy())) {
                 // A save point serves once; a game saved there before comes back without it.
+                StopWalking();
                 Go(Step::WaitForCompass, "the save point was used in an earlier game: walking on");
             }
             break;

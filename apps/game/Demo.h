@@ -13,7 +13,8 @@
 
 namespace engine {
 class World;
-}
+class SceneObject;
+}  // namespace engine
 
 namespace app {
 
@@ -43,12 +44,13 @@ private:
     bool Click(const char* path);
     bool Waited(float seconds) const;
     bool SavedSince() const;
+    void WalkToward(engine::SceneObject& player, const engine::Vec3& goal);
+    void StopWalking();
 
     engine::World& world_;
     Step step_ = Step::OnMenu;
     float since_ = 0;     // game seconds in the current step
     int stepFrames_ = 0;  // frames in the current step
-    engine::Vec3 walkFrom_{0};
     bool pendingRelease_ = false;
     std::filesystem::file_time_type savedBefore_{};
 };

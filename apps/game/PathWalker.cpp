@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kRepathFrames = 30;       // a moving world (doors, creatures) asks again
 constexpr float kCornerReached = 0.5f;  // metres
-constexpr float kWalkCone = 25.0f;      // degrees off the way at which the walk starts to slow
-constexpr float kStopCone = 70.0f;      // ... and stops: turn first
+constexpr float kWalkCone = 30.0f;      // degrees off the way at which the walk slows to half
+constexpr float kStopCone = 60.0f;      // ... and stops: turn first
 constexpr float kQuantum = 0.05f;       // axis values are sent in steps of this
 constexpr float kNearGoal = 3.0f;       // metres searched round a goal off the mesh
 
@@ -40,7 +40,6 @@ void PathWalker::SetAxis(const char* name, float value, float& held) {
 }
 
 void PathWalker::Stop() {
-    SetAxis("Horizontal", 0, horizontal_);
     SetAxis("Vertical", 0, vertical_);
     SetAxis("Mouse X", 0, mouseX_);
     hasPath_ = false;
@@ -92,13 +91,13 @@ PathWalker::Result PathWalker::WalkTo(const engine::Vec3& goal, float within) {
         ++corner_;
     const engine::Vec3 way = path_.corners[corner_] - at;
     const float yaw = YawTo(way);
-    // The camera turns at |h| x h x 90 degrees a second: a gentle pull near the line.
-    const float turn = std::clamp(yaw / 45.0f, -1.0f, 1.0f);
-    SetAxis("Horizontal", std::copysign(std::sqrt(std::abs(turn)), turn), horizontal_);
+    // Looking the way to go with the mouse, as at a desk: the pull fades as
+    // the view comes round, so it settles without swinging past.
+    SetAxis("Mouse X", std::clamp(yaw / 45.0f, -1.0f, 1.0f), mouseX_);
+    // Walking slower than half a stick is cut to standing still by the
+    // controls, so the walk is full, half or nothing.
     const float off = std::abs(yaw);
-    const float walk =
-        off <= kWalkCone ? 1.0f : off >= kStopCone ? 0.0f : (kStopCone - off) / (kStopCone - kWalkCone);
-    SetAxis("Vertical", walk, vertical_);
+    SetAxis("Vertical", off <= kWalkCone ? 1.0f : off < kStopCone ? 0.5f : 0.0f, vertical_);
     return Result::Walking;
 }
 
@@ -107,7 +106,6 @@ bool PathWalker::LookAt(const engine::Vec3& point, float toleranceDegrees) {
     if (!camera) return false;
     const float yaw = YawTo(point - camera->transform().position());
     SetAxis("Vertical", 0, vertical_);
-    SetAxis("Horizontal", 0, horizontal_);
     if (std::abs(yaw) <= toleranceDegrees) {
         SetAxis("Mouse X", 0, mouseX_);
         return true;

@@ -1,7 +1,7 @@
 #pragma once
-// PathWalker: moves the player the way a person with a joystick does. It
+// PathWalker: moves the player the way a person at the keyboard does. It
 // asks the navigation mesh for a path to the goal, turns the camera toward
-// the next corner with "Horizontal" (the character turns to face where the
+// the next corner with "Mouse X" (the character turns to face where the
 // camera looks) and pushes "Vertical" while it faces the way to go. It only
 // touches the virtual input, and only when a value changes, so a recorded
 // run stays small.
@@ -50,7 +50,7 @@ private:
     size_t corner_ = 0;
     int framesSincePath_ = 0;
     bool hasPath_ = false;
-    float horizontal_ = 0, vertical_ = 0, mouseX_ = 0;
+    float vertical_ = 0, mouseX_ = 0;
 };
 
 }  // namespace app

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kStoryPlaces[] = {
     "/Level/SavePoint",          "/Level/KeyShed/Crate",         "/Level/Compound/Door",
     "/Level/Compound/Bomb",      "/Level/NorthWall/Gate",        "/Level/NorthWall/Cover",
-    "/Level/PowerYard/SavePoint", "/Level/PowerYard/FuelCan",    "/Level/PowerYard/Generator",
+    "/Level/YardSavePoint", "/Level/PowerYard/FuelCan",    "/Level/PowerYard/Generator",
     "/Level/PowerYard/FlatBattery", "/Level/PowerYard/RadioStation",
     "/Level/Warehouse/Ammo",
 };

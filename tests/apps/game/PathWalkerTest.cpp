@@ -1,6 +1,7 @@
 // The autoplay's walking, on a stand-in character that moves the way the
-// player's controls do: "Horizontal" turns the camera, the character walks
-// where the camera looks while "Vertical" is pushed.
+// player's controls do: "Mouse X" turns the camera rig (150 degrees a second
+// at full deflection), the character walks where the camera looks while
+// "Vertical" is pushed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,8 +22,7 @@ public:
     float yaw = 0;
     void OnFrame() override {
         const float dt = engine::Time::Delta();
-        const float h = engine::Input::GetAxis("Horizontal");
-        yaw += h * std::abs(h) * 90 * dt + engine::Input::GetAxis("Mouse X") * 90 * dt;
+        yaw += engine::Input::GetAxis("Mouse X") * 150 * dt;
         camera->SetRotation(engine::math::Euler(0, yaw, 0));
         const Vec3 forward = camera->forward();
         const float v = engine::Input::GetAxis("Vertical");
@@ -65,7 +65,7 @@ TEST(PathWalker, WalksAroundAWallToTheGoalThroughTheStickAndTheCameraAlone) {
     // Arriving lets go of the stick.
     w.Frames(2);
     EXPECT_EQ(w.input().GetAxis("Vertical"), 0.0f);
-    EXPECT_EQ(w.input().GetAxis("Horizontal"), 0.0f);
+    EXPECT_EQ(w.input().GetAxis("Mouse X"), 0.0f);
 }
 
 TEST(PathWalker, ReportsAGoalItCannotReachOrAMissingPlayer) {

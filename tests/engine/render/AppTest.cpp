@@ -160,7 +160,7 @@ TEST(GameApp, ARecordedRunReplaysToTheSameEndWithoutItsAutoplay) {
     // The autoplay presses Play on the menu; however far it gets, its input is on the tape.
     Outcome rec = RunApp({"--headless", "--autoplay", "--frames", "200", "--record", tape,
                           "--content", content, "--data-dir", first.str(), "--seed", "4"});
-    EXPECT_NE(rec.out.find("autoplay: main menu: pressing Play"), std::string::npos) << rec.out;
+    EXPECT_NE(rec.out.find(": main menu: pressing Play"), std::string::npos) << rec.out;
     Outcome play = RunApp({"--headless", "--replay", tape, "--content", content, "--data-dir",
                            second.str()});
     EXPECT_EQ(play.status, 0) << play.err;

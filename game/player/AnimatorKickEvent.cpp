@@ -1,0 +1,7 @@
+#include "game/player/AnimatorKickEvent.h"
+
+namespace game {
+
+REGISTER_STATE_BEHAVIOUR(AnimatorKickEvent);
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "game/player/HumInitialaser.h"
+
+#include "engine/core/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "game/player/HumAimatorController.h"
+#include "game/player/HumPhysic.h"
+#include "game/player/HumUserController.h"
+#include "game/player/HumWeaponContr.h"
+
+namespace game {
+
+void HumInitialaser::OnStart() {
+    AddComponents();
+    AimCameraRig();
+    engine::Destroy(*this);
+}
+
+void HumInitialaser::AddComponents() {
+    engine::SceneObject& self = sceneObject();
+    // The full order is HumPhysic, FootIKPosition, HumAimatorController,
+    // HumWeaponContr, HumUserController, HumSimpleLife. FootIKPosition (foot
+    // grounding) and HumSimpleLife (the player's life) are not built yet and
+    // are left out here, and only here.
+    self.AddComponent<HumPhysic>();
+    self.AddComponent<HumAimatorController>();
+    self.AddComponent<HumWeaponContr>();
+    self.AddComponent<HumUserController>();
+}
+
+void HumInitialaser::AimCameraRig() {
+    engine::Camera* cam = sceneObject().scene().MainCamera();
+    if (!cam) return;
+    cam->transform().root().SetForward(transform().forward());
+}
+
+REGISTER_COMPONENT(HumInitialaser);
+
+}  // namespace game

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/RigidBody.h"
+#include "tests/game/creatures/CreatureFixture.h"
+
+using namespace engine;
+using creature_test::CreatureWorld;
+using creature_test::Part;
+using game::RagdollHelper;
+
+namespace {
+
+bool LimbsAre(SceneObject& creature, bool kinematicTriggers) {
+    for (RigidBody* b : creature.GetComponentsInChildren<RigidBody>()) {
+        if (&b->sceneObject() == &creature) continue;
+        if (b->isKinematic() != kinematicTriggers) return false;
+        if (b->GetComponent<Collider>()->isTrigger() != kinematicTriggers) return false;
+    }
+    return true;
+}
+
+/// Puts the limbs back into a fixed pose every frame before the late step,
+/// as an animator would.
+struct HoldPose : Behaviour {
+    Ref<Transform> limb;
+    void OnFrame() override {
+        if (limb) limb->SetLocalRotation(math::Identity());
+    }
+};
+
+}  // namespace
+
+TEST(Ragdolls, TheTwoSetupsSwitchLimbsCapsuleAndRootBody) {
+    CreatureWorld w;
+    SceneObject& zombie = w.SpawnBody(Vec3(0, 0, 0));
+    w.Frames(1);
+    auto& body = Part<RigidBody>(zombie);
+    auto& capsule = Part<CapsuleCollider>(zombie);
+    auto& helper = Part<RagdollHelper>(zombie);
+    EXPECT_EQ(helper.bodyParts.size(), 12u);
+    helper.setKinematic(true);  // the root capsule and eleven limbs
+    EXPECT_TRUE(LimbsAre(zombie, true));
+    EXPECT_TRUE(capsule.enabled());
+    EXPECT_FALSE(body.isKinematic());
+    EXPECT_TRUE(body.useGravity());
+
+    helper.setKinematic(false);
+    EXPECT_TRUE(LimbsAre(zombie, false));
+    EXPECT_FALSE(capsule.enabled());
+    EXPECT_TRUE(body.isKinematic());
+    EXPECT_FALSE(body.useGravity());
+    // The root sits half a metre above the hips; the hips stay where they were.
+    const Vec3 hips = zombie.transform().Find("hips")->position();
+    EXPECT_NEAR(zombie.transform().position().y, hips.y + 0.5f, 1e-4f);
+}
+
+TEST(Ragdolls, KnockedDownCreatureFallsAndIgnoresASecondKnockWhileStandingUp) {
+    CreatureWorld w;
+    SceneObject& zombie = w.SpawnBody(Vec3(0, 0, 0));
+    w.Frames(2);
+    auto& helper = Part<RagdollHelper>(zombie);
+    helper.SetRagdolled(true);
+    EXPECT_TRUE(helper.ragdolled());
+    EXPECT_FALSE(Part<Animator>(zombie).enabled());
+    w.Frames(100);
+    EXPECT_LT(zombie.transform().Find("hips")->position().y, 0.5f);  // lying
+    helper.SetRagdolled(false);
+    EXPECT_EQ(helper.state, RagdollHelper::RagdollState::blendToAnim);
+    EXPECT_TRUE(helper.ragdolled());
+    helper.SetRagdolled(true);  // ignored: it finishes standing up first
+    EXPECT_EQ(helper.state, RagdollHelper::RagdollState::blendToAnim);
+    w.Frames(28);  // 0.56 s: past the 0.55 s of turning and blending
+    EXPECT_EQ(helper.state, RagdollHelper::RagdollState::animated);
+    EXPECT_EQ(Part<Animator>(zombie).updateMode, AnimatorUpdateMode::AnimatePhysics);
+}
+
+TEST(Ragdolls, GetUpDirectionFollowsWhichWayTheHipsFace) {
+    const struct {
+        float hipsPitch;
+        const char* flag;
+        const char* other;
+    } cases[] = {{-90, "GetUpFromBack", "GetUpFromBelly"}, {90, "GetUpFromBelly", "GetUpFromBack"}};
+    for (const auto& c : cases) {
+        CreatureWorld w;
+        SceneObject& zombie = w.SpawnBody(Vec3(0, 0, 0));
+        w.Frames(2);
+        auto& helper = Part<RagdollHelper>(zombie);
+        helper.SetRagdolled(true);
+        w.Frames(1);
+        zombie.transform().Find("hips")->SetRotation(math::Euler(c.hipsPitch, 0, 0));
+        helper.SetRagdolled(false);
+        auto& anim = Part<Animator>(zombie);
+        EXPECT_TRUE(anim.GetBool(c.flag)) << c.flag;
+        EXPECT_FALSE(anim.GetBool(c.other)) << c.flag;
+        w.Frames(1);
+        EXPECT_FALSE(anim.GetBool(c.flag)) << "cleared late in the frame";
+    }
+}
+
+TEST(Ragdolls, LimbsAreHalfwayBackThreeTenthsOfASecondIntoStandingUp) {
+    testing_support::TestWorld w;
+    SceneObject& root = w->CreateObject("Dummy");
+    root.AddComponent<RigidBody>();
+    root.AddComponent<CapsuleCollider>();
+    SceneObject& hips = w->CreateObject("hips", &root);
+    hips.AddComponent<RigidBody>();
+    hips.AddComponent<BoxCollider>().SetSize(Vec3(0.3f));
+    SceneObject& arm = w->CreateObject("arm", &hips);
+    arm.transform().SetLocalPosition(Vec3(0.3f, 0, 0));
+    arm.AddComponent<RigidBody>().SetUseGravity(false);
+    arm.AddComponent<BoxCollider>().SetSize(Vec3(0.1f));
+    auto& helper = root.AddComponent<RagdollHelper>();
+    auto& pose = root.AddComponent<HoldPose>();
+    w.Frames(1);
+    helper.SetRagdolled(true);
+    w.Frames(1);
+    arm.transform().SetLocalRotation(math::Euler(0, 0, 90));  // how it lies
+    helper.SetRagdolled(false);
+    pose.limb = &arm.transform();
+    const float start = helper.ragdollingEndTime;
+    while (Time::Now() < start + 0.3f - 1e-4f) w.Frames(1);
+    EXPECT_NEAR(math::Angle(arm.transform().localRotation(), math::Identity()), 45.0f, 1.0f);
+    w.Frames(13);  // blend 0 at 0.55 s
+    EXPECT_NEAR(math::Angle(arm.transform().localRotation(), math::Identity()), 0.0f, 0.5f);
+    EXPECT_EQ(helper.state, RagdollHelper::RagdollState::animated);
+}
+
+TEST(Ragdolls, ASlidingBodyIsRecentredAtMostOnceASecond) {
+    CreatureWorld w;
+    SceneObject& zombie = w.SpawnBody(Vec3(0, 0, 0));
+    w.Frames(60);  // past the first second
+    auto& helper = Part<RagdollHelper>(zombie);
+    helper.SetRagdolled(true);
+    Transform& hips = *zombie.transform().Find("hips");
+    auto slideHips = [&](float metres) {
+        const Vec3 root = zombie.transform().position();
+        hips.SetPosition(Vec3(root.x + metres, hips.position().y, root.z));
+    };
+    slideHips(1.4f);
+    w.Frames(1);
+    EXPECT_GT(glm::length(zombie.transform().position() - hips.position()), 1.3f) << "1.4 m is not far enough";
+    slideHips(2.0f);
+    w.Frames(1);
+    EXPECT_LT(glm::length(zombie.transform().position() - hips.position()), 0.1f);
+    const float first = helper.lastUpdateTime;
+    slideHips(2.0f);
+    w.Frames(10);
+    EXPECT_GT(glm::length(zombie.transform().position() - hips.position()), 1.5f) << "not again within a second";
+    w.Frames(45);
+    EXPECT_GT(helper.lastUpdateTime, first + 1.0f);
+    EXPECT_LT(glm::length(zombie.transform().position() - hips.position()), 0.1f);
+}

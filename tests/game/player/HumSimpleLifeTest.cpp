@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "game/player/HumSimpleLife.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using game::HumSimpleLife;
+
+namespace {
+
+struct Player {
+    testing_support::TestWorld w;
+    HumSimpleLife* life = nullptr;
+    Animator* anim = nullptr;
+    Player() {
+        w.Objects(R"([{"name": "Player", "tag": "Player", "components": [
+            {"type": "Animator"},
+            {"type": "CapsuleCollider"},
+            {"type": "HumSimpleLife", "lifes": 5}]}])");
+        anim = w.Find("/Player")->GetComponent<Animator>();
+        anim->SetController(AnimatorController::Parse(*w, R"({"parameters": [
+            {"name": "Hit", "type": "Trigger"}, {"name": "Death", "type": "Bool"}],
+            "layers": [{"name": "Base", "states": [{"name": "Idle"}]}]})", "reactions.json"));
+        w.Frames(1);
+        life = w.Find("/Player")->GetComponent<HumSimpleLife>();
+    }
+};
+
+}  // namespace
+
+TEST(PlayerLife, ThreeHitsOfTwoKillAndEveryOneReacts) {
+    Player p;
+    EXPECT_EQ(p.life->maxLife, 5);
+    for (int hit = 1; hit <= 3; ++hit) {
+        p.anim->ResetTrigger("Hit");
+        p.life->AddDamage(2);
+        EXPECT_TRUE(p.anim->GetTrigger("Hit")) << "hit " << hit;
+    }
+    EXPECT_EQ(p.life->lifes, -1);
+    EXPECT_TRUE(p.anim->GetBool("Death"));
+    p.w.Frames(1);
+    EXPECT_FALSE(p.w.Find("/Player")->GetComponent<HumSimpleLife>());
+    EXPECT_FALSE(p.w.Find("/Player")->GetComponent<CapsuleCollider>());
+    EXPECT_TRUE(p.w.Find("/Player")->GetComponent<Animator>());
+}
+
+TEST(PlayerLife, ExactlyTheRemainingLifeKillsAndNothingHurtsAfterDeath) {
+    Player p;
+    p.life->AddDamage(5);
+    EXPECT_TRUE(p.anim->GetBool("Death"));
+    p.anim->ResetTrigger("Hit");
+    p.life->AddDamage(1);  // the same frame: the life is on its way out
+    EXPECT_EQ(p.life->lifes, 0);
+    EXPECT_FALSE(p.anim->GetTrigger("Hit"));
+}
+
+TEST(PlayerLife, ZeroAndNegativeDamageFireNoHit) {
+    Player p;
+    p.life->AddDamage(0);
+    EXPECT_FALSE(p.anim->GetTrigger("Hit"));
+    EXPECT_EQ(p.life->lifes, 5);
+    p.life->AddDamage(-3);
+    EXPECT_EQ(p.life->lifes, 8) << "no upper limit";
+    EXPECT_FALSE(p.anim->GetTrigger("Hit"));
+    EXPECT_FALSE(p.anim->GetBool("Death"));
+}

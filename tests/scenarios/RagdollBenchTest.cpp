@@ -1,0 +1,39 @@
+// The ragdoll test bench: a click knocks the dummy down the stairs, its
+// knocks are scored in the log, Space stands it up.
+#include <gtest/gtest.h>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Scene.h"
+#include "engine/input/VirtualInput.h"
+#include "game/creatures/RagdollHelper.h"
+#include "game/creatures/StairDismount.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+
+TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
+    testing_support::TestWorld w;
+    w->LoadScene(3);
+    w.Frames(5);
+    SceneObject& dummy = *w.Find("/Dummy");
+    auto& helper = *dummy.GetComponent<game::RagdollHelper>();
+    Camera& camera = *w->scene().MainCamera();
+    const Vec3 chest = dummy.transform().FindDeep("chest")->position();
+    const Vec3 screen = camera.WorldToScreenPoint(chest + Vec3(0, 0.1f, 0));
+    w.input().MouseMove(Vec2(screen.x, screen.y));
+    w.input().MouseButtonDown(0);
+    w.Frames(1);
+    w.input().MouseButtonUp(0);
+    EXPECT_TRUE(helper.ragdolled());
+    w.Frames(200);
+    EXPECT_LT(dummy.transform().FindDeep("hips")->position().y, 1.5f) << "down the stairs";
+    const auto& bench = *dummy.GetComponent<game::StairDismount>();
+    int scored = 0;
+    for (const std::string& line : w->logLines())
+        if (line.find(" collided with ") != std::string::npos && line.find(", giving score ") != std::string::npos)
+            ++scored;
+    EXPECT_EQ(scored > 0, bench.score > 0);
+    w.input().script().TapKey(Key::Space);
+    w.Frames(40);
+    EXPECT_FALSE(helper.ragdolled()) << "stood up";
+}
