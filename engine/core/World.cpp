@@ -588,6 +588,12 @@ void World::StopSequences(Behaviour& b, SequenceId id) {
     }
 }
 
+void World::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    options_.screenWidth = width;
+    options_.screenHeight = height;
+}
+
 // ------------------------------------------------------------------ the loop
 
 void World::StepFrames(int count, float dt) {

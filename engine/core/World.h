@@ -77,6 +77,10 @@ public:
     };
 
     const WorldOptions& options() const { return options_; }
+    /// Changes the screen's size in pixels (the window was resized or went
+    /// full screen); cameras and the interface follow from the next use.
+    /// Sizes below one pixel are ignored.
+    void SetScreenSize(int width, int height);
     Scene& scene() const { return *scene_; }
     TimeState& time() { return time_; }
     std::mt19937& random() { return random_; }

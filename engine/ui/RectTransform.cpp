@@ -1,35 +1,90 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/core/World.h"
 #include "engine/data/Registry.h"
 
 namespace engine {
 
 void RectTransform::Describe(Fields<RectTransform>& f) {
+    f.Field("anchorMin", &RectTransform::anchorMin);
+    f.Field("anchorMax", &RectTransform::anchorMax);
+    f.Field("anchoredPosition", &RectTransform::anchoredPosition);
     f.Field("sizeDelta", &RectTransform::sizeDelta);
     f.Field("pivot", &RectTransform::pivot);
-    f.Field("anchor", &RectTransform::anchor);
 }
 
-void RectTransform::OnLoad() {
-    // Once only, and copied with the component, so a copy of a placed
-    // element is not moved again.
-    if (anchorApplied_) return;
-    anchorApplied_ = true;
-    if (anchor == Vec2(0)) return;
-    Transform* parent = transform().parent();
-    if (parent && parent->sceneObject().GetComponent<RectTransform>()) return;
-    const WorldOptions& o = world().options();
-    Vec3 p = transform().localPosition();
-    p.x += anchor.x * static_cast<float>(o.screenWidth);
-    p.y += anchor.y * static_cast<float>(o.screenHeight);
+Vec2 RectTransform::rectSize() const {
+    if (canvasRoot_) return parentSize_;
+    return parentSize_ * (anchorMax - anchorMin) + sizeDelta;
+}
+
+Vec2 RectTransform::AnchorReference(Vec2 parentMin) const {
+    return parentMin + parentSize_ * (anchorMin + (anchorMax - anchorMin) * pivot);
+}
+
+Vec2 RectTransform::offsetMin() const {
+    Vec2 local(transform().localPosition());
+    return local + rectMin() - (parentMin_ + parentSize_ * anchorMin);
+}
+
+Vec2 RectTransform::offsetMax() const {
+    Vec2 local(transform().localPosition());
+    return local + rectMin() + rectSize() - (parentMin_ + parentSize_ * anchorMax);
+}
+
+void RectTransform::Layout(Vec2 parentMin, Vec2 parentSize) {
+    canvasRoot_ = false;
+    Vec3 local = transform().localPosition();
+    Vec2 at(local.x, local.y);
+    parentMin_ = parentMin;
+    parentSize_ = parentSize;
+    Vec2 reference = AnchorReference(parentMin);
+    // A move of the transform since the last layout is the element's new
+    // offset from where it was anchored then; a placement before the first
+    // layout is one from where it is anchored now.
+    if (laidOut_ && at != written_)
+        anchoredPosition = at - reference_;
+    else if (!laidOut_ && at != Vec2(0))
+        anchoredPosition = at - reference;
+    reference_ = reference;
+    laidOut_ = true;
+    written_ = reference_ + anchoredPosition;
+    if (written_ != at) transform().SetLocalPosition(Vec3(written_, local.z));
+}
+
+void RectTransform::LayoutAsCanvas(Vec2 size) {
+    canvasRoot_ = true;
+    parentMin_ = Vec2(0);
+    parentSize_ = size;
+    laidOut_ = false;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 p) {
+    anchoredPosition = p;
+    if (!laidOut_) return;
+    written_ = reference_ + p;
+    transform().SetLocalPosition(Vec3(written_, transform().localPosition().z));
+}
+
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    anchorMin = min;
+    anchorMax = max;
+    if (laidOut_) Layout(parentMin_, parentSize_);
+}
+
+void RectTransform::SetLocalPosition(const Vec3& p) {
     transform().SetLocalPosition(p);
+    if (laidOut_) SetAnchoredPosition(Vec2(p.x, p.y) - reference_);
+}
+
+void RectTransform::SetPosition(const Vec3& p) {
+    transform().SetPosition(p);
+    if (laidOut_) SetAnchoredPosition(Vec2(transform().localPosition()) - reference_);
 }
 
 std::array<Vec2, 4> RectTransform::ScreenCorners() const {
-    Vec2 lo = -pivot * sizeDelta;
-    Vec2 hi = (Vec2(1) - pivot) * sizeDelta;
+    Vec2 lo = rectMin();
+    Vec2 hi = lo + rectSize();
     const Mat4& m = transform().localToWorldMatrix();
     auto at = [&](float x, float y) {
         Vec4 w = m * Vec4(x, y, 0, 1);

@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
@@ -81,6 +82,47 @@ void UISystem::RemoveButton(Button& button) {
     std::erase_if(buttons_, [&](const ButtonEntry& e) { return !e.button || e.button.get() == &button; });
 }
 
+// ------------------------------------------------------------------ layout
+
+void UISystem::UpdateLayout() {
+    CollectRoots();
+    for (Canvas* c : roots_) LayoutCanvas(*c);
+}
+
+void UISystem::LayoutCanvas(Canvas& canvas) {
+    const WorldOptions& o = world().options();
+    const Vec2 screen(static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight));
+    SceneObject& root = canvas.sceneObject();
+    auto* scaler = root.GetComponent<CanvasScaler>();
+    const float scale = scaler && scaler->enabled() ? scaler->ScaleFactor(screen) : 1.0f;
+    const Vec2 size = screen / scale;
+    // An overlay canvas is the screen: its transform is set here, whatever
+    // a scene gave it.
+    RectTransform* rect = root.GetComponent<RectTransform>();
+    const Vec2 pivot = rect ? rect->pivot : Vec2(0);
+    Transform& t = root.transform();
+    // Only changes are written, so the canvas's matrices stay cached.
+    const Vec3 at(pivot * screen, 0), scaled(scale, scale, 1);
+    if (t.position() != at) t.SetPosition(at);
+    if (t.rotation() != math::Identity()) t.SetRotation(math::Identity());
+    if (t.localScale() != scaled) t.SetLocalScale(scaled);
+    if (rect) rect->LayoutAsCanvas(size);
+    const Vec2 min = -pivot * size;
+    for (Transform* child : t.children()) LayoutTree(child->sceneObject(), min, size);
+}
+
+void UISystem::LayoutTree(SceneObject& o, Vec2 parentMin, Vec2 parentSize) {
+    // An object without a rectangle passes its parent's on to its children.
+    if (auto* rect = o.GetComponent<RectTransform>()) {
+        rect->Layout(parentMin, parentSize);
+        parentMin = rect->rectMin();
+        parentSize = rect->rectSize();
+    }
+    for (Transform* child : o.transform().children()) LayoutTree(child->sceneObject(), parentMin, parentSize);
+}
+
+void UISystem::OnSceneBuilt() { UpdateLayout(); }
+
 // ------------------------------------------------------------------ walking the canvases
 
 void UISystem::CollectRoots() {
@@ -146,7 +188,7 @@ const std::vector<UIDrawItem>& UISystem::BuildDrawList() {
     for (const ButtonEntry& e : buttons_)
         if (e.button->isActiveAndEnabled() && e.button->targetGraphic)
             tints_.emplace_back(e.button->targetGraphic.get(), e.button->currentTint());
-    CollectRoots();
+    UpdateLayout();
     for (Canvas* c : roots_) Walk(c->sceneObject(), c->sortingOrder);
     return items_;
 }
@@ -278,6 +320,7 @@ void UISystem::ReadInputPointers() {
 }
 
 void UISystem::BeginFrame() {
+    UpdateLayout();
     ReadInputPointers();
     DispatchPointerEvents();
 }

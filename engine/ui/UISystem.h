@@ -9,7 +9,12 @@
 //      hand); they are routed at the start of the frame (BeginFrame), in the
 //      order they came, to the handlers of PointerEvents.h by hit test,
 //      top-most element first.
-//   3. Components that turn with virtual axes (the free-look camera rig) read
+//   3. Layout: every active root canvas is laid out against the screen
+//      (its CanvasScaler, if any, sets the scale) and every RectTransform
+//      below it against its parent's rectangle (RectTransform.h), at the
+//      start of the frame, after a scene is built and before every draw
+//      list, so elements follow a new screen size in the same frame.
+//   4. Components that turn with virtual axes (the free-look camera rig) read
 //      them through ReadAxis: the virtual input's axes, unless a reader set
 //      with SetAxisReader replaces it.
 
@@ -58,6 +63,10 @@ public:
     /// call and reused, so it does not allocate once warm.
     const std::vector<UIDrawItem>& BuildDrawList();
 
+    // ---- layout
+    /// Lays out every active root canvas now (see above).
+    void UpdateLayout();
+
     // ---- virtual axes for UI-side components
     using AxisReader = std::function<float(std::string_view name)>;
     void SetAxisReader(AxisReader reader);
@@ -71,6 +80,7 @@ public:
     void RemoveButton(Button& button);
 
     void BeginFrame() override;
+    void OnSceneBuilt() override;
 
     /// Pointer id of the mouse.
     static constexpr int kMousePointer = -1;
@@ -104,6 +114,8 @@ private:
     void Route(const QueuedPointer& e);
     void CollectRoots();
     void Walk(SceneObject& o, int canvasOrder);
+    void LayoutCanvas(Canvas& canvas);
+    void LayoutTree(SceneObject& o, Vec2 parentMin, Vec2 parentSize);
     void ReadInputPointers();
     void Emit(Graphic& g, int canvasOrder);
     SceneObject* HitObject(Vec2 p);

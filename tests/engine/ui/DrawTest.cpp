@@ -136,19 +136,22 @@ TEST(DrawList, AHeldButtonTintsItsGraphic) {
     EXPECT_NEAR(ui.BuildDrawList()[0].color.a, 0.5f, 1e-6f);
 }
 
-TEST(RectTransform, AnAnchorPlacesATopLevelElementOnceAgainstTheScreen) {
+TEST(RectTransform, AnchorsPlaceAnElementAgainstItsParentAndACopyKeepsItsPlace) {
     testing_support::TestWorld w;  // 1280 x 720
     w->LoadSceneJson(R"({"objects": [{"name": "C", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Fire", "position": [-150, 150, 0],
-         "components": [{"type": "RectTransform", "anchor": [1, 0], "pivot": [0, 0]}],
-         "children": [{"name": "Label", "position": [10, 10, 0],
-                       "components": [{"type": "RectTransform", "anchor": [1, 1]}]}]}]}]})");
+        {"name": "Fire",
+         "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0],
+                         "anchoredPosition": [-150, 150], "pivot": [0, 0]}],
+         "children": [{"name": "Label",
+                       "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+                                       "anchoredPosition": [10, 10]}]}]}]}]})");
     SceneObject* fire = w->scene().Find("/C/Fire");
     EXPECT_EQ(fire->transform().position(), Vec3(1130, 150, 0));
-    // A child of another rectangle keeps its place.
-    EXPECT_EQ(w->scene().Find("/C/Fire/Label")->transform().position(), Vec3(1140, 160, 0));
+    // A child is anchored in its parent's rectangle: here its top-right corner.
+    EXPECT_EQ(w->scene().Find("/C/Fire/Label")->transform().position(), Vec3(1240, 260, 0));
 
     SceneObject& copy = w->Instantiate(*fire, &w->scene().Find("/C")->transform());
+    w->System<UISystem>().UpdateLayout();
     EXPECT_EQ(copy.transform().position(), Vec3(1130, 150, 0));
     EXPECT_TRUE(copy.GetComponent<RectTransform>()->Contains(Vec2(1131, 151)));
     EXPECT_FALSE(copy.GetComponent<RectTransform>()->Contains(Vec2(1129, 151)));
