@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "engine/core/World.h"
-#include "engine/data/Registry.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/creatures/CharLife.h"
+#include "game/player/HumAimatorController.h"
+#include "game/player/HumUserController.h"
 #include "game/progress/GameProgress.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/inventory/Inventar.h"
@@ -27,17 +29,8 @@ using Kind = game::Inventar::GOTypes;
 constexpr float kFrame = 0.02f;
 constexpr float kWalkTime = 90;      // game seconds any one walk may take
 constexpr float kActTime = 12;       // ... one use of the action panel
-constexpr float kFightReach = 9;     // metres: a creature this near is fought first
-constexpr int kShotFrames = 12;      // frames between two presses of "Fire1"
+constexpr float kLookReach = 25;     // metres: a creature this near is worth a look
 constexpr float kPlaceSlack = 0.5f;  // metres the restored player may stand off the saved place
-
-bool HasComponentNamed(const SceneObject& o, std::string_view type) {
-    const engine::ComponentType* t = engine::Registry::Get().Find(type);
-    if (!t || !t->isInstance) return false;
-    for (const auto& c : o.components())
-        if (t->isInstance(*c)) return true;
-    return false;
-}
 
 std::string Where(const Vec3& p) {
     char b[64];
@@ -99,8 +92,6 @@ struct Autoplay::Story {
     BeatScript& script;
 
     bool releaseClick = false;
-    int shotCooldown = 0;
-    bool fireHeld = false;
     std::filesystem::file_time_type savedBefore{};
     SavedState saved;
     int frames = 0;  // frames in the current beat
@@ -145,47 +136,26 @@ struct Autoplay::Story {
         return nullptr;
     }
 
-    /// The nearest living creature within reach, if any.
-    SceneObject* NearestCreature() {
+    /// The nearest living creature within `reach` metres of the player.
+    game::CharLife* NearestCreature(float reach) {
         SceneObject* player = Player();
         if (!player) return nullptr;
-        const engine::ComponentType* life = engine::Registry::Get().Find("CharLife");
-        if (!life) return nullptr;
-        SceneObject* best = nullptr;
-        float bestDistance = kFightReach;
+        game::CharLife* best = nullptr;
         const Vec3 at = player->transform().position();
-        scene().ForEachObject([&](SceneObject& o) {
-            if (!o.activeInHierarchy() || !HasComponentNamed(o, "CharLife")) return;
-            const float d = glm::length(o.transform().position() - at);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &o;
+        for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
+            const float d = glm::length(life->transform().position() - at);
+            if (life->lifes > 0 && d < reach) {
+                reach = d;
+                best = life;
             }
-        });
+        }
         return best;
-    }
-
-    /// One frame of fighting the nearest creature; false when none is near.
-    bool Fight() {
-        SceneObject* creature = NearestCreature();
-        if (!creature) {
-            if (fireHeld) input().script().Release("Fire1");
-            fireHeld = false;
-            return false;
-        }
-        const bool aimed = walker.LookAt(creature->transform().position(), 8);
-        if (aimed && --shotCooldown <= 0) {
-            input().script().Tap("Fire1");
-            shotCooldown = kShotFrames;
-        }
-        return true;
     }
 
     // ---- the kinds of beat
 
     BeatScript::Beat Walk(const std::string& line, const std::string& path, float within = 1.6f) {
         return {line, "the player to walk to " + path, kWalkTime, [this, path, within] {
-                    if (Fight()) return false;
                     SceneObject* goal = scene().Find(path);
                     if (!goal) return false;
                     return walker.WalkTo(goal->transform().position(), within) ==
@@ -225,7 +195,6 @@ void Autoplay::Story::SaveReloadAndCheck(const std::string& savePoint, const std
                      if (frames++ == 0)
                          savedBefore = std::filesystem::last_write_time(
                              game::GameProgress::SlotPath(0), ec);
-                     if (Fight()) return false;
                      SceneObject* point = scene().Find(savePoint);
                      if (!point) return false;
                      // Into the trigger, not just next to it.
@@ -298,7 +267,21 @@ void Autoplay::Story::Build() {
                  "a player with its controls (HumUserController on the object tagged Player)", 5,
                  [this] {
                      SceneObject* p = Player();
-                     return p && HasComponentNamed(*p, "HumUserController");
+                     return p && p->GetComponent<game::HumUserController>();
+                 }});
+    script.Add(B{"took the pistol in hand", "\"Fire2\" to put the pistol into the player's hands", 10,
+                 [this] {
+                     SceneObject* p = Player();
+                     auto* hands = p ? p->GetComponent<game::HumAimatorController>() : nullptr;
+                     if (hands && hands->CurrentGunNum() == 1) return true;
+                     if (++frames % 30 == 0) input().script().Tap("Fire2");
+                     return false;
+                 }});
+    script.Add(B{"turned the camera round to the creatures that come",
+                 "a creature to come within 25 m and the camera to face it", 40, [this] {
+                     game::CharLife* creature = NearestCreature(kLookReach);
+                     if (!creature) return false;
+                     return walker.LookAt(creature->transform().position(), 5);
                  }});
     SaveReloadAndCheck(L + "SavePoint", "on the square");
     script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));

@@ -2,9 +2,9 @@
 // Autoplay: plays the game's story from the main menu to the final cut
 // scene through the virtual input alone, as a person would: it clicks the
 // menu, walks the player along navigation paths by turning the camera and
-// pushing the stick, takes items and uses objects from the action panel,
-// shoots the creatures that come, saves at a save point, goes back to the
-// menu, plays on and checks that the level came back as it was saved. It
+// pushing the stick, takes the pistol in hand, takes items and uses objects
+// from the action panel, saves at a save point, goes back to the menu, plays
+// on and checks that the level came back as it was saved. It
 // prints one line per story beat; a beat not reached in its time prints what
 // it was waiting for and ends the run as a failure.
 

@@ -83,6 +83,9 @@ public:
     }
 
     Object* object() const { return token_ ? token_->target : nullptr; }
+    /// True once the object this handle was pointed at has been destroyed;
+    /// false for a handle that never had a target.
+    bool expired() const { return token_ && !token_->target; }
     /// Points this handle at another object (used when remapping copies).
     void Retarget(Object* o) {
         LifeToken* t = o ? o->LifeToken() : nullptr;

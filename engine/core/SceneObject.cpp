@@ -26,7 +26,11 @@ World& SceneObject::world() const {
 }
 
 void SceneObject::SetLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    layer = std::clamp(layer, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    // A watcher of the transform (physics) keeps a copy of the layer too.
+    transform_->NoteMoved();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentClass& cls) {

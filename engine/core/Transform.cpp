@@ -13,6 +13,7 @@ Transform::Transform(const Transform& o)
       localScale_(o.localScale_) {}
 
 Transform::~Transform() {
+    if (watch_ && movedSlot_ >= 0) watch_->Drop(*this);
     // Children are owned by the scene, not by us: detach the links both ways
     // so neither side points at freed memory.
     for (Transform* c : children_) c->parent_ = nullptr;
@@ -21,11 +22,56 @@ Transform::~Transform() {
 
 void Transform::MarkDirty() {
     // A dirty node's subtree is already dirty (computing a node cleans only it
-    // and its ancestors), so the walk can stop there.
+    // and its ancestors), so the walk can stop there. Its watched descendants
+    // are already on their lists too: a transform only comes off its list
+    // after its pose was read, which would have cleaned this node.
     if (dirty_ && hasChanged) return;
     dirty_ = true;
     hasChanged = true;
+    NoteMoved();
     for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetWatch(MovedTransforms* list, void* tag) {
+    if (watch_ && movedSlot_ >= 0) watch_->Drop(*this);
+    watch_ = list;
+    watchTag_ = list ? tag : nullptr;
+    // Read now, so the next change anywhere above reaches this transform.
+    if (list) UpdateWorld();
+}
+
+// ------------------------------------------------------------------ moved transforms
+
+MovedTransforms::~MovedTransforms() {
+    for (Transform* t : items_) t->movedSlot_ = -1;
+}
+
+void MovedTransforms::Add(Transform& t) {
+    t.movedSlot_ = static_cast<int32_t>(items_.size());
+    items_.push_back(&t);
+}
+
+void MovedTransforms::Drop(Transform& t) {
+    const auto slot = static_cast<size_t>(t.movedSlot_);
+    Transform* last = items_.back();
+    items_[slot] = last;
+    last->movedSlot_ = static_cast<int32_t>(slot);
+    items_.pop_back();
+    t.movedSlot_ = -1;
+}
+
+void MovedTransforms::Remove(Transform& t) {
+    if (t.watch_ != this || t.movedSlot_ < 0) return;
+    t.UpdateWorld();
+    Drop(t);
+}
+
+void MovedTransforms::Clear() {
+    for (Transform* t : items_) {
+        t->UpdateWorld();
+        t->movedSlot_ = -1;
+    }
+    items_.clear();
 }
 
 void Transform::UpdateWorld() const {

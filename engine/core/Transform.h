@@ -13,6 +13,35 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+/// The watched transforms of one system (the physics world) whose world pose,
+/// or whose object's layer, changed since they were last taken off: each at
+/// most once, in no particular order. Taking a transform off reads its pose,
+/// so the next change puts it back on. The system walks this list instead of
+/// every transform it keeps a copy of.
+class MovedTransforms {
+public:
+    MovedTransforms() = default;
+    MovedTransforms(const MovedTransforms&) = delete;
+    MovedTransforms& operator=(const MovedTransforms&) = delete;
+    ~MovedTransforms();
+
+    bool empty() const { return items_.empty(); }
+    size_t size() const { return items_.size(); }
+    Transform& operator[](size_t i) const { return *items_[i]; }
+    /// Takes one transform off (its change has been copied).
+    void Remove(Transform& t);
+    /// Takes every transform off; the storage is kept for the next ones.
+    void Clear();
+
+private:
+    friend class Transform;
+    void Add(Transform& t);
+    void Drop(Transform& t);
+    std::vector<Transform*> items_;
+};
+
 class Transform final : public Component {
 public:
     Transform() = default;
@@ -87,14 +116,26 @@ public:
     bool IsChildOf(const Transform& other) const;  ///< true for itself too
 
     /// Set whenever the world pose changes (here or above); clear it to notice
-    /// the next change. The physics sync uses it to move bodies.
+    /// the next change.
     bool hasChanged = true;
+
+    // ---- change tracking, for a system that keeps copies of world poses
+    /// From now on this transform goes on `list` whenever its world pose (or
+    /// its object's layer) changes; `tag` is the watcher's own record of it.
+    /// A null list ends the watch. One watcher a transform.
+    void SetWatch(MovedTransforms* list, void* tag);
+    void* watchTag() const { return watchTag_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class World;
+    friend class MovedTransforms;
     void MarkDirty();
+    /// Tells the watcher, once until it takes this transform off again.
+    void NoteMoved() {
+        if (watch_ && movedSlot_ < 0) watch_->Add(*this);
+    }
     void UpdateWorld() const;
     void DetachFromParent();
 
@@ -108,6 +149,10 @@ private:
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
+
+    MovedTransforms* watch_ = nullptr;  // never copied
+    void* watchTag_ = nullptr;
+    int32_t movedSlot_ = -1;  // place on watch_'s list, -1 when not on it
 };
 
 }  // namespace engine

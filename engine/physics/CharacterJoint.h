@@ -11,6 +11,14 @@
 //
 // The joint's frame on the connected body is taken from the pose the two
 // bodies have when the joint is first made.
+//
+// When the connected body goes away (its RigidBody or its object destroyed)
+// the joint lets go: it holds nothing from then on, so the limb keeps the
+// pose and velocity it has at that moment and moves freely after it. It is
+// not pinned to the world where the body was, so a ragdoll whose root body
+// is destroyed at death falls and lies where it fell. Setting a new
+// connectedBody (and calling Refresh) joins it again; only a joint that never
+// had a connected body holds its object to the world.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"

@@ -20,9 +20,9 @@
 //   - Results come nearest first (distance, then the order in which the
 //     colliders were enabled); OverlapSphere sorts by the distance from the
 //     centre to each collider's surface (0 when the centre is inside).
-//   - Queries see colliders as they were at the last physics step, plus any
-//     collider enabled or changed since; call SyncTransforms() to make them
-//     see transforms moved since the last step.
+//   - Queries see every collider where its transform is now: before each
+//     query the transforms moved since the last sync (and only those, so a
+//     query after nothing moved costs nothing extra) are copied into physics.
 //   - The forms that take a std::vector fill it (clearing it first) and
 //     reuse its storage: no allocation once it is large enough. The forms
 //     that take a std::span never allocate and keep the nearest results
@@ -92,8 +92,8 @@ struct Physics {
     static void SetGravity(const Vec3& g);
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
-    /// Moves the physics copies of moved transforms now instead of at the
-    /// next step.
+    /// Moves the physics copies of moved transforms now (queries and steps
+    /// do it themselves; nothing needs to call this).
     static void SyncTransforms();
 
     // ---- rays

@@ -11,10 +11,16 @@
 //      kinematic) only mark things dirty; Flush builds them before the next
 //      query or step, so a ragdoll switch of a whole skeleton rebuilds each
 //      body once.
-//   3. A step: moved transforms are pushed into physics, Bullet advances one
-//      fixed step, joints are projected, dynamic bodies write their poses
-//      back (parents before children), and new contact pairs are delivered.
-//   4. Which pairs collide is decided every step in the near callback
+//   3. The transform of every collider and body is watched: one that moves
+//      (itself or through a parent) or whose object changes layer goes on
+//      the `moved` list once, and SyncTransforms copies only those into
+//      physics, before each step and each query, so a query sees the scene
+//      as it is now at the cost of what moved since the last one.
+//   4. A step: the sync, Bullet advances one fixed step, joints are
+//      projected, dynamic bodies write their poses back (parents before
+//      children; what physics wrote needs no copying back, so it comes off
+//      the list), and new contact pairs are delivered.
+//   5. Which pairs collide is decided every step in the near callback
 //      (layers, triggers, kinematic switches), so run-time switches need no
 //      re-registration.
 
@@ -173,9 +179,11 @@ PhysicsWorld::Impl::~Impl() {
     }
     for (auto& j : joints)
         if (j->joint) j->joint->SetState(nullptr);
+    for (auto& r : records) r->transform->SetWatch(nullptr, nullptr);
     joints.clear();
     bodies.clear();
     colliders.clear();
+    records.clear();
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
@@ -392,6 +400,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& col) {
     c.index = colliders.size();
     colliders.push_back(std::move(state));
     col.SetState(&c);
+    c.record = &Track(col.transform());
+    c.record->colliders.push_back(&c);
     if (BodyState* b = FindBody(col)) {
         BuildShape(c, !b->kinematic);
         AttachToBody(c, *b);
@@ -408,6 +418,8 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& col) {
     DropObject(*c);
     col.SetState(nullptr);
     c->collider = nullptr;
+    std::erase(c->record->colliders, c);
+    Untrack(*c->record);
     size_t i = c->index;
     if (i + 1 != colliders.size()) {
         std::swap(colliders[i], colliders.back());
@@ -532,6 +544,8 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     bodies.push_back(std::move(state));
     rb.SetState(&b);
+    b.record = &Track(rb.transform());
+    b.record->bodies.push_back(&b);
     // Colliders at or below that have no nearer body now move with this one.
     for (Collider* col : rb.sceneObject().GetComponentsInChildren<Collider>()) {
         ColliderState* c = col->state();
@@ -560,6 +574,8 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
         }
     RemoveBodyFromWorld(*b);
     rb.SetState(nullptr);
+    std::erase(b->record->bodies, b);
+    Untrack(*b->record);
     std::vector<ColliderState*> orphans = b->colliders;
     for (ColliderState* c : orphans) DetachFromBody(*c);
     for (ColliderState* c : orphans) {
@@ -813,6 +829,9 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     RigidBody* ownRb = cj.GetComponent<RigidBody>();
     BodyState* own = ownRb ? ownRb->state() : nullptr;
     if (!own) return;
+    // The connected body is gone: the joint lets go (see CharacterJoint.h).
+    // Its frame on that body means nothing without it.
+    if (cj.connectedBody.expired()) return;
     BodyState* other = nullptr;
     if (cj.connectedBody) {
         other = cj.connectedBody->state();
@@ -909,74 +928,93 @@ void PhysicsWorld::Impl::FlushNow() {
     dirty = false;
 }
 
-void PhysicsWorld::Impl::SyncTransforms() {
-    Flush();
-    for (size_t i = 0; i < colliders.size(); ++i) {
-        ColliderState& c = *colliders[i];
-        Collider& col = *c.collider;
-        int layer = col.sceneObject().layer();
-        if (layer != c.layer) {
-            c.layer = layer;
-            if (c.body) c.body->layer = c.body->rb->sceneObject().layer();
-        }
-        Transform& t = col.transform();
-        if (!t.hasChanged) continue;
-        touched.push_back(&t);
-        BodyState* b = FindBody(col);
-        if (b != c.body) {
-            if (c.body) DetachFromBody(c);
-            c.shapeDirty = true;
-            if (b)
-                AttachToBody(c, *b);
-            else
-                MakeStatic(c);
-            continue;
-        }
-        if (!math::Equal(glm::abs(t.lossyScale()), c.scale)) {
-            ColliderChanged(col);
-            continue;
-        }
-        if (!b) {
-            // Bodies resting on a moved static collider must notice it.
-            Bounds before = c.bounds;
-            PlaceStatic(c);
-            WakeAround(before);
-            WakeAround(c.bounds);
-            continue;
-        }
-        if (&col.sceneObject() == &b->rb->sceneObject()) continue;
-        const Transform& bt = b->rb->transform();
-        Quat invRot = math::Inverse(bt.rotation());
-        Vec3 offPos = invRot * (t.position() - bt.position());
-        Quat offRot = invRot * t.rotation();
-        if (glm::length(offPos - c.offsetPos) > kPoseEpsilon ||
-            math::Angle(offRot, c.offsetRot) > 0.01f) {
-            b->shapeDirty = true;
-            dirty = true;
-        }
+TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
+    if (void* tag = t.watchTag()) return *static_cast<TransformRecord*>(tag);
+    auto record = std::make_unique<TransformRecord>();
+    record->transform = &t;
+    record->index = records.size();
+    t.SetWatch(&moved, record.get());
+    records.push_back(std::move(record));
+    return *records.back();
+}
+
+void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
+    if (!r.colliders.empty() || !r.bodies.empty()) return;
+    r.transform->SetWatch(nullptr, nullptr);
+    size_t i = r.index;
+    if (i + 1 != records.size()) {
+        std::swap(records[i], records.back());
+        records[i]->index = i;
+    }
+    records.pop_back();
+}
+
+void PhysicsWorld::Impl::SyncMoved() {
+    // Colliders first: one may have moved to another body (or off one),
+    // which the bodies' rebuild below takes in.
+    for (size_t i = 0; i < moved.size(); ++i) {
+        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
+        for (ColliderState* c : record.colliders) SyncCollider(*c);
     }
     Flush();
-    for (auto& bp : bodies) {
-        BodyState& b = *bp;
-        Transform& t = b.rb->transform();
-        int layer = b.rb->sceneObject().layer();
-        if (layer != b.layer) b.layer = layer;
-        if (!t.hasChanged) continue;
-        touched.push_back(&t);
-        btTransform w = ObjectPose(t) * b.mass;
-        if (b.kinematic) {
-            // Bullet derives the kinematic velocity from the move.
-            b.body->setWorldTransform(w);
-        } else {
-            b.body->setWorldTransform(w);
-            b.body->setInterpolationWorldTransform(w);
-            b.body->activate(true);
-        }
-        if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
-        PlaceBodyColliders(b);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
+        for (BodyState* b : record.bodies) SyncBody(*b);
     }
-    for (Transform* t : touched) t->hasChanged = false;
-    touched.clear();
+    moved.Clear();
+}
+
+void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
+    Collider& col = *c.collider;
+    c.layer = col.sceneObject().layer();
+    if (c.body) c.body->layer = c.body->rb->sceneObject().layer();
+    Transform& t = col.transform();
+    BodyState* b = FindBody(col);
+    if (b != c.body) {
+        if (c.body) DetachFromBody(c);
+        c.shapeDirty = true;
+        if (b)
+            AttachToBody(c, *b);
+        else
+            MakeStatic(c);
+        return;
+    }
+    if (!math::Equal(glm::abs(t.lossyScale()), c.scale)) {
+        ColliderChanged(col);
+        return;
+    }
+    if (!b) {
+        // Bodies resting on a moved static collider must notice it.
+        Bounds before = c.bounds;
+        PlaceStatic(c);
+        WakeAround(before);
+        WakeAround(c.bounds);
+        return;
+    }
+    if (&col.sceneObject() == &b->rb->sceneObject()) return;
+    const Transform& bt = b->rb->transform();
+    Quat invRot = math::Inverse(bt.rotation());
+    Vec3 offPos = invRot * (t.position() - bt.position());
+    Quat offRot = invRot * t.rotation();
+    if (glm::length(offPos - c.offsetPos) > kPoseEpsilon ||
+        math::Angle(offRot, c.offsetRot) > 0.01f) {
+        b->shapeDirty = true;
+        dirty = true;
+    }
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyState& b) {
+    b.layer = b.rb->sceneObject().layer();
+    btTransform w = ObjectPose(b.rb->transform()) * b.mass;
+    // Only the pose: Bullet derives a kinematic body's velocity from the
+    // move since the last step, however many syncs it took.
+    b.body->setWorldTransform(w);
+    if (!b.kinematic) {
+        b.body->setInterpolationWorldTransform(w);
+        b.body->activate(true);
+    }
+    if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
+    PlaceBodyColliders(b);
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -996,13 +1034,12 @@ void PhysicsWorld::Impl::WriteBack() {
         btTransform pose = b->body->getWorldTransform() * b->mass.inverse();
         Transform& t = b->rb->transform();
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-        touched.push_back(&t);
+        // Physics put it there: nothing to copy back at the next sync.
+        moved.Remove(t);
         PlaceBodyColliders(*b);
     }
     for (auto& bp : bodies)
         if (bp->kinematic && bp->inWorld) PlaceBodyColliders(*bp);
-    for (Transform* t : touched) t->hasChanged = false;
-    touched.clear();
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

@@ -7,6 +7,7 @@
 #include "engine/data/Registry.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumPhysic.h"
+#include "game/player/HumSimpleLife.h"
 #include "game/player/HumUserController.h"
 #include "game/player/HumWeaponContr.h"
 
@@ -22,12 +23,12 @@ void HumInitialaser::AddComponents() {
     engine::SceneObject& self = sceneObject();
     // The full order is HumPhysic, FootIKPosition, HumAimatorController,
     // HumWeaponContr, HumUserController, HumSimpleLife. FootIKPosition (foot
-    // grounding) and HumSimpleLife (the player's life) are not built yet and
-    // are left out here, and only here.
+    // grounding) is not built yet and is left out here, and only here.
     self.AddComponent<HumPhysic>();
     self.AddComponent<HumAimatorController>();
     self.AddComponent<HumWeaponContr>();
     self.AddComponent<HumUserController>();
+    self.AddComponent<HumSimpleLife>();
 }
 
 void HumInitialaser::AimCameraRig() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/navigation/NavMesh.h"
+#include "game/player/HumPhysic.h"
 #include "game/progress/GameProgress.h"
 #include "game/scene/VarnLodSystem.h"
 #include "game/world/InteractiveObject.h"
@@ -112,4 +113,17 @@ TEST_F(Level, TheQuestFollowsTheStorysItems) {
     EXPECT_EQ(radio->Status(), 2);
     w.Frames(3);
     EXPECT_EQ(game::GameProgress::MainQuest(), 7);
+}
+
+TEST_F(Level, InsideTheGravityTubeThePlayerFallsTowardItsWall) {
+    w.Frames(3);
+    auto* physic = w->scene().FindObjectOfType<game::HumPhysic>();
+    ASSERT_NE(physic, nullptr);
+    EXPECT_NEAR(physic->GravityMagnit(), 9.81f, 0.01f);
+    // Half way up the tube's side the pull points out through the wall beside the player.
+    const Vec3 tube = At("/GravityZone");
+    w->scene().FindWithTag("Player")->transform().SetPosition(tube + Vec3(0, 0, 2.5f));
+    w.Frames(2);
+    EXPECT_NEAR(physic->GravityMagnit(), 9.0f, 0.01f);
+    EXPECT_GT(physic->Gravity().z, 8.9f);
 }

@@ -13,7 +13,7 @@ using namespace engine;
 
 TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
     testing_support::TestWorld w;
-    w->LoadScene(4);  // scenes/RagdollBench.json
+    w->LoadScene(4);
     w.Frames(5);
     SceneObject& dummy = *w.Find("/Dummy");
     auto& helper = *dummy.GetComponent<game::RagdollHelper>();

@@ -16,6 +16,7 @@
 namespace engine {
 class RigidBody;
 class CharacterJoint;
+class Transform;
 struct MeshColliderData;
 }  // namespace engine
 
@@ -29,6 +30,15 @@ inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(
 
 struct BodyState;
 struct ColliderState;
+
+/// The colliders and bodies on one transform's object, found again when that
+/// transform is on the moved list (the transform's watch tag points here).
+struct TransformRecord {
+    Transform* transform = nullptr;
+    size_t index = 0;  // in the world's record list
+    std::vector<ColliderState*> colliders;
+    std::vector<BodyState*> bodies;
+};
 
 /// The search tree of a mesh collider's triangles, unscaled.
 struct MeshBvh {
@@ -77,6 +87,7 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;  // static collider or body trigger
     PhysicsObject info;
     bool inWorld = false;
+    TransformRecord* record = nullptr;
 };
 
 struct BodyState {
@@ -98,6 +109,7 @@ struct BodyState {
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
     btVector3 preAngular{0, 0, 0};
+    TransformRecord* record = nullptr;
 };
 
 struct JointState {

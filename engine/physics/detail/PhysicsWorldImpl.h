@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/PhysicsInternal.h"
@@ -58,6 +59,9 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
     std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
     std::vector<std::unique_ptr<physics_detail::JointState>> joints;
+    std::vector<std::unique_ptr<physics_detail::TransformRecord>> records;
+    /// Transforms of colliders and bodies moved (or relayered) since the last sync.
+    MovedTransforms moved;
     uint32_t nextId = 1;
     bool dirty = false;  // a shape, body or joint waits to be built
 
@@ -78,7 +82,13 @@ struct PhysicsWorld::Impl {
         if (dirty) FlushNow();
     }
     void FlushNow();
-    void SyncTransforms();
+    /// Builds what waits and copies the transforms moved since the last sync
+    /// (only those) into physics. Cheap when nothing moved.
+    void SyncTransforms() {
+        Flush();
+        if (!moved.empty()) SyncMoved();
+    }
+    void SyncMoved();
     void Step(float dt);
     void SetGravity(const Vec3& g);
     void IgnoreLayerCollision(int a, int b, bool ignore);
@@ -120,6 +130,10 @@ struct PhysicsWorld::Impl {
     void BuildJoint(physics_detail::JointState& j);
     void DropJoint(physics_detail::JointState& j);
     void ApplyBodySettings(physics_detail::BodyState& b);
+    physics_detail::TransformRecord& Track(Transform& t);
+    void Untrack(physics_detail::TransformRecord& r);
+    void SyncCollider(physics_detail::ColliderState& c);
+    void SyncBody(physics_detail::BodyState& b);
     void WakeAround(const Bounds& b);
     btTransform ObjectPose(const Transform& t) const;
     void ProjectJoints();
@@ -148,7 +162,6 @@ struct PhysicsWorld::Impl {
     std::vector<PointRecord> points;
     std::vector<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;
-    std::vector<Transform*> touched;
     std::vector<physics_detail::BodyState*> writeOrder;
     bool delivering = false;
 };

@@ -204,3 +204,95 @@ TEST(PhysicsJoints, TwistStaysBetweenItsLowAndHighLimits) {
         }
     }
 }
+
+TEST(PhysicsJoints, AJointWhoseBodyGoesAwayLetsTheLimbGoWhereItIs) {
+    struct Case {
+        const char* name;
+        void (*destroy)(SceneObject& box);
+    };
+    const Case cases[] = {
+        {"its rigid body destroyed", [](SceneObject& box) { Destroy(*box.GetComponent<RigidBody>()); }},
+        {"its object destroyed", [](SceneObject& box) { Destroy(box); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld w;
+        SceneObject& box = Box(*w, "Box", Vec3(3, 3, 3), Vec3(0.4f));
+        box.AddComponent<RigidBody>().SetIsKinematic(true);
+        SceneObject& arm = Box(*w, "Arm", Vec3(3, 2, 3), Vec3(0.3f, 1, 0.3f));
+        auto& rb = arm.AddComponent<RigidBody>();
+        auto& joint = arm.AddComponent<CharacterJoint>();
+        joint.connectedBody = box.GetComponent<RigidBody>();
+        joint.anchor = Vec3(0, 0.7f, 0);  // between the two
+        joint.enableProjection = true;
+        w.Frames(10);
+        const Vec3 at = arm.transform().position();
+        EXPECT_LT(glm::length(at - Vec3(3, 2, 3)), 0.02f) << "held under the box";
+        c.destroy(box);
+        w.Frames(2);
+        Vec3 moved = arm.transform().position() - at;
+        EXPECT_LT(std::hypot(moved.x, moved.z), 1e-3f) << "not dragged sideways";
+        EXPECT_LT(moved.y, 0.0f) << "falls on its own";
+        EXPECT_GT(moved.y, -0.02f);
+        // Free, not pinned to the world: half a second of free fall later.
+        w.Frames(25);
+        moved = arm.transform().position() - at;
+        EXPECT_LT(std::hypot(moved.x, moved.z), 1e-3f);
+        EXPECT_NEAR(moved.y, -0.5f * 9.81f * 0.54f * 0.54f, 0.1f);
+        EXPECT_TRUE(rb.speed() > 4.0f);
+    }
+}
+
+TEST(PhysicsJoints, ADeadRagdollLiesWhereItFell) {
+    // A torso with a head, two arms and two legs jointed to it falls, comes
+    // to rest, and then loses its body (a creature's death destroys it while
+    // the limbs keep their joints): every limb stays where it lay.
+    testing_support::TestWorld w;
+    Floor(*w);
+    const Vec3 at(5, 0, 4);
+    SceneObject& corpse = w->CreateObject("Corpse");
+    SceneObject& torso = Box(*w, "Torso", at + Vec3(0, 1.2f, 0), Vec3(0.4f, 0.6f, 0.25f), &corpse);
+    torso.AddComponent<RigidBody>().SetMass(30);
+    struct Limb {
+        const char* name;
+        Vec3 offset, size, anchor;
+    };
+    const Limb limbs[] = {
+        {"Head", {0, 0.7f, 0}, {0.25f, 0.25f, 0.25f}, {0, -0.15f, 0}},
+        {"ArmL", {-0.35f, 0.2f, 0}, {0.12f, 0.5f, 0.12f}, {0, 0.25f, 0}},
+        {"ArmR", {0.35f, 0.2f, 0}, {0.12f, 0.5f, 0.12f}, {0, 0.25f, 0}},
+        {"LegL", {-0.12f, -0.65f, 0}, {0.15f, 0.6f, 0.15f}, {0, 0.3f, 0}},
+        {"LegR", {0.12f, -0.65f, 0}, {0.15f, 0.6f, 0.15f}, {0, 0.3f, 0}},
+    };
+    std::vector<SceneObject*> parts;
+    for (const Limb& l : limbs) {
+        SceneObject& o = Box(*w, l.name, torso.transform().position() + l.offset, l.size, &corpse);
+        o.SetLayer(layers::kLimbs);
+        o.AddComponent<RigidBody>().SetMass(4);
+        auto& j = o.AddComponent<CharacterJoint>();
+        j.connectedBody = torso.GetComponent<RigidBody>();
+        j.anchor = l.anchor;
+        j.axis = Vec3(0, 1, 0);
+        j.enableProjection = true;
+        parts.push_back(&o);
+    }
+    torso.GetComponent<RigidBody>()->AddForce(Vec3(1.5f, 0, 0.5f), ForceMode::VelocityChange);
+    w.Frames(250);
+    auto poses = [&] {
+        std::vector<Vec3> out;
+        for (SceneObject* p : parts) out.push_back(p->transform().position());
+        return out;
+    };
+    const std::vector<Vec3> lying = poses();
+    for (const Vec3& p : lying) EXPECT_LT(p.y, 0.2f) << "it fell";
+    Destroy(*torso.GetComponent<RigidBody>());
+    // Let go, a limb the joint held a little off the floor settles onto it.
+    w.Frames(50);
+    const std::vector<Vec3> settled = poses();
+    w.Frames(100);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(parts[i]->name());
+        EXPECT_LT(glm::length(settled[i] - lying[i]), 0.06f);
+        EXPECT_LT(glm::length(parts[i]->transform().position() - settled[i]), 0.005f) << "and lies still";
+    }
+}

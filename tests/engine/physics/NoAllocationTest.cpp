@@ -87,3 +87,33 @@ TEST(PhysicsQueries, QueriesDoNotAllocateOnceWarm) {
     EXPECT_GT(again, 0);
     EXPECT_EQ(g_allocations.load(), 0);
 }
+
+TEST(PhysicsQueries, QueriesAfterMovesDoNotAllocateOnceWarm) {
+    testing_support::TestWorld w;
+    Floor(*w);
+    std::vector<Transform*> movers;
+    for (int i = 0; i < 20; ++i) {
+        SceneObject& o = Box(*w, "Box", Vec3(i % 5 - 2.0f, 0.5f, i / 5 - 2.0f), Vec3(0.5f));
+        if (i % 2 == 0) o.AddComponent<RigidBody>().SetIsKinematic(true);
+        movers.push_back(&o.transform());
+    }
+    w.Frames(3);
+    RaycastHit hit;
+    auto run = [&] {
+        int n = 0;
+        for (int i = 0; i < 20; ++i) {
+            // Every query follows a move, so every one of them syncs.
+            movers[i]->SetPosition(movers[i]->position() + Vec3(0, i % 2 ? 0.01f : -0.01f, 0));
+            n += Physics::Raycast(movers[i]->position() + Vec3(0, 3, 0), Vec3(0, -1, 0), hit);
+        }
+        return n;
+    };
+    run();
+    run();
+    g_allocations = 0;
+    g_counting = true;
+    int n = run();
+    g_counting = false;
+    EXPECT_EQ(n, 20);
+    EXPECT_EQ(g_allocations.load(), 0);
+}

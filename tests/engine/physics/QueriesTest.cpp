@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
@@ -186,13 +187,12 @@ TEST(PhysicsQueries, MeshCollidersAreHitOnTheirFrontFaces) {
     EXPECT_EQ(hit.collider->sceneObject().name(), "Ground");
 }
 
-TEST(PhysicsQueries, QueriesSeeMovesAfterAStepOrASync) {
+TEST(PhysicsQueries, QueriesSeeMovesEnablesAndResizesAtOnce) {
     testing_support::TestWorld w;
     SceneObject& box = Box(*w, "Box", Vec3(0), Vec3(1));
     w.Frames(1);
     box.transform().SetPosition(Vec3(10, 0, 0));
-    EXPECT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0)));  // not synced yet
-    Physics::SyncTransforms();
+    Physics::SyncTransforms();  // nothing needs it, and it changes nothing
     EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0)));
     EXPECT_TRUE(Physics::Raycast(Vec3(10, 5, 0), Vec3(0, -1, 0)));
     box.GetComponent<BoxCollider>()->SetEnabled(false);
@@ -202,4 +202,65 @@ TEST(PhysicsQueries, QueriesSeeMovesAfterAStepOrASync) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vec3(10, 5, 0), Vec3(0, -1, 0), hit));
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+}
+
+TEST(PhysicsQueries, EveryQuerySeesAColliderMovedByItsTransformRightAway) {
+    // Each set-up makes a 1 m box collider at the origin and returns the
+    // transform to move so that the box ends up at (10, 0, 0).
+    struct Case {
+        const char* name;
+        std::function<Transform&(World&)> make;
+    };
+    const Case cases[] = {
+        {"static collider", [](World& w) -> Transform& { return Box(w, "Box", Vec3(0), Vec3(1)).transform(); }},
+        {"static collider under a moved parent",
+         [](World& w) -> Transform& {
+             SceneObject& holder = w.CreateObject("Holder");
+             Box(w, "Box", Vec3(0), Vec3(1), &holder);
+             return holder.transform();
+         }},
+        {"kinematic body",
+         [](World& w) -> Transform& {
+             SceneObject& o = Box(w, "Box", Vec3(0), Vec3(1));
+             o.AddComponent<RigidBody>().SetIsKinematic(true);
+             return o.transform();
+         }},
+        {"child collider of a compound",
+         [](World& w) -> Transform& {
+             SceneObject& body = Box(w, "Body", Vec3(0, 0, -5), Vec3(0.5f));
+             auto& rb = body.AddComponent<RigidBody>();
+             rb.SetUseGravity(false);
+             return Box(w, "Box", Vec3(0), Vec3(1), &body).transform();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld w;
+        Transform& moved = c.make(*w);
+        w.Frames(2);
+        moved.SetPosition(moved.position() + Vec3(10, 0, 0));
+        const Vec3 down(0, -1, 0);
+        RaycastHit hit;
+        EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), down));
+        ASSERT_TRUE(Physics::Raycast(Vec3(10, 5, 0), down, hit));
+        EXPECT_EQ(hit.collider->sceneObject().name(), "Box");
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+        std::vector<RaycastHit> hits;
+        EXPECT_EQ(Physics::RaycastAll(Vec3(10, 5, 0), down, hits), 1);
+        EXPECT_EQ(Physics::RaycastAll(Vec3(0, 5, 0), down, hits), 0);
+        std::vector<Collider*> found;
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(10, 0, 0), 0.1f, found), 1);
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(0), 0.1f, found), 0);
+        ASSERT_TRUE(Physics::SphereCast(Vec3(10, 5, 0), 0.2f, down, hit));
+        EXPECT_NEAR(hit.distance, 4.3f, 1e-3f);
+        EXPECT_FALSE(Physics::SphereCast(Vec3(0, 5, 0), 0.2f, down, hit));
+        EXPECT_EQ(Physics::SphereCastAll(Vec3(10, 5, 0), 0.2f, down, hits), 1);
+        EXPECT_EQ(Physics::SphereCastAll(Vec3(0, 5, 0), 0.2f, down, hits), 0);
+        // A move back is seen too, and the next step keeps what the queries synced.
+        moved.SetPosition(moved.position() - Vec3(10, 0, 0));
+        EXPECT_TRUE(Physics::Raycast(Vec3(0, 5, 0), down));
+        w.Frames(1);
+        EXPECT_TRUE(Physics::Raycast(Vec3(0, 5, 0), down));
+        EXPECT_FALSE(Physics::Raycast(Vec3(10, 5, 0), down));
+    }
 }

@@ -147,6 +147,19 @@ TEST(MecFootPlacer, SteepSlopeHoldsThePitchAtTheLimit) {
     }
 }
 
+TEST(MecFootPlacer, StepBesideTheFootHoldsTheRollAtTheLimit) {
+    FootRig r;
+    r.Box({-1.07f, 0.05f, 0}, {2, 1, 4});  // under the left foot
+    r.Box({0.93f, 0.15f, 0}, {2, 1, 4});   // 10 cm higher, from 3 cm right of it
+    r.Step(15);
+    ASSERT_EQ(r.left->onGraund, 2);
+    const Vec3 side = r.left->GetTargetPos(FootPlacementData::HEEL);
+    EXPECT_NEAR(PitchOf(side), 45.0f, 0.05f) << "63 degrees up, held at 45";
+    EXPECT_NEAR(side.x, 0.05f, 1e-4f);
+    const Vec3 footRight = r.anim->GetIKRotation(AvatarIKGoal::LeftFoot) * math::kRight;
+    EXPECT_NEAR(PitchOf(footRight), 45.0f, 0.05f);
+}
+
 TEST(MecFootPlacer, GoalRotationFollowsHeadingPitchAndRoll) {
     struct Case {
         float yaw;            // of the character

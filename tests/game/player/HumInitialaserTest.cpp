@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "game/player/HumInitialaser.h"
+#include "game/player/HumSimpleLife.h"
 #include "tests/game/player/PlayerTestKit.h"
 
 using namespace engine;
@@ -24,9 +25,10 @@ TEST(HumInitialaser, AssemblesThePlayerInOrderAimsTheRigAndGoes) {
         if (dynamic_cast<HumAimatorController*>(c.get())) added.push_back("HumAimatorController");
         if (dynamic_cast<HumWeaponContr*>(c.get())) added.push_back("HumWeaponContr");
         if (dynamic_cast<HumUserController*>(c.get())) added.push_back("HumUserController");
+        if (dynamic_cast<HumSimpleLife*>(c.get())) added.push_back("HumSimpleLife");
     }
     EXPECT_EQ(added, (std::vector<std::string>{"HumPhysic", "HumAimatorController", "HumWeaponContr",
-                                               "HumUserController"}));
+                                               "HumUserController", "HumSimpleLife"}));
     EXPECT_NE(s.player->GetComponent<RigidBody>(), nullptr);
     EXPECT_NE(s.player->GetComponent<CapsuleCollider>(), nullptr);
 

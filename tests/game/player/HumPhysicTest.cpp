@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/player/GravityAnomalia.h"
 #include "tests/game/player/PlayerTestKit.h"
@@ -257,4 +258,42 @@ TEST(GravityAnomalia, ThePlayerFallsTowardTheZonesWallAndWalksInsideTheTube) {
     EXPECT_GT(s.pos().z, 2.0f) << "pulled onto the side wall";
     EXPECT_TRUE(s.physic().isOnGround);
     EXPECT_GT(s.pos().y, -1.5f) << "not down on the floor";
+}
+
+namespace {
+// Records the order of the hooks around the player's animator in a frame.
+struct HookOrder : Behaviour {
+    std::string log;
+    void OnPhysicsStep() override { log += "step "; }
+    void OnRootMotion() override { log += "root "; }
+    void OnIK(int) override { log += "ik "; }
+    void OnLateFrame() override { log += "late "; }
+};
+}  // namespace
+
+TEST(HumPhysic, TheAnimatorRunsInsideThePhysicsStepWithTheIKPassAfterIt) {
+    Still s;
+    auto& order = s.player->AddComponent<HookOrder>();
+    s.Frames(2);
+    order.log.clear();
+    s.Frames(2);
+    EXPECT_EQ(order.log, "step root ik late step root ik late ");
+    // A frame with two physics steps evaluates the animator twice.
+    order.log.clear();
+    s.w.Frames(1, 0.04f);
+    EXPECT_EQ(order.log, "step root ik step root ik late ");
+}
+
+TEST(HumPhysic, TheAimUpdateRunsOnlyInAFrameAfterAPhysicsStep) {
+    Still s;
+    s.Frames(3);
+    float last = s.physic().lastFixedTime;
+    EXPECT_FLOAT_EQ(last, Time::PhysicsTime());
+    int updates = 0;
+    for (int i = 0; i < 6; ++i) {
+        s.w.Frames(1, 0.01f);  // a physics step every other frame
+        if (s.physic().lastFixedTime != last) ++updates;
+        last = s.physic().lastFixedTime;
+    }
+    EXPECT_EQ(updates, 3);
 }
