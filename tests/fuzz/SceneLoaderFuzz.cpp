@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,7 +18,9 @@
 namespace {
 
 engine::World& FuzzWorld() {
-    static std::unique_ptr<engine::World> world = [] {
+    // Never destroyed: it lives as long as the fuzzing process, and a world
+    // must not outlive the thread it runs on into static destruction.
+    static engine::World* world = [] {
         std::filesystem::path data = std::filesystem::temp_directory_path() /
                                      ("scene-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(data);
@@ -28,7 +29,7 @@ engine::World& FuzzWorld() {
         o.dataDir = data.string();
         o.headless = true;
         o.seed = 1;
-        return std::make_unique<engine::World>(o);
+        return new engine::World(o);
     }();
     return *world;
 }
