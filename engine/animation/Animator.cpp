@@ -955,6 +955,9 @@ void Animator::Update(float deltaTime) {
     deltaPosition_ = Vec3(0);
     deltaRotation_ = math::Identity();
     if (!controller_ || !owner_) return;
+    // Called from outside the loop too (tests, tools): the hooks below read
+    // this world's time and services.
+    World::Scope scope(world());
     EnsureBound();
     root_ = RootDelta{};
     pendingEvents_.clear();

@@ -55,9 +55,10 @@ public:
     /// The world whose frame is running (or the last one made or stepped).
     /// Every call from outside into a world's hooks (AddComponent, SetActive,
     /// SetEnabled, Instantiate, Destroy, StartSequence, scene and template
-    /// loading) makes that world current for its length and then puts the
-    /// previous one back, so Time, Random, Physics and run state read from
-    /// the world whose components run, whichever world was stepped last.
+    /// loading, an animator's Update) makes that world current for its
+    /// length and then puts the previous one back, so Time, Random, Physics
+    /// and run state read from the world whose components run, whichever
+    /// world was stepped last.
     static World& Current();
     static World* CurrentOrNull();
     void MakeCurrent();
@@ -254,8 +255,9 @@ private:
     bool unloading_ = false;
 };
 
-/// Short forms: destruction goes to the target's world; a copy goes to its
-/// parent's world, or to the current one at the scene root.
+/// Short forms that go to the world the target belongs to: the destroyed
+/// object's, the parent's, or else the original's (a template or live object
+/// of one world is copied into that world).
 inline void Destroy(SceneObject& o, float delay = 0) {
     o.world().Destroy(o, delay);
 }
@@ -263,11 +265,11 @@ inline void Destroy(Component& c, float delay = 0) {
     c.world().Destroy(c, delay);
 }
 inline SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr) {
-    return (parent ? parent->world() : World::Current()).Instantiate(original, parent);
+    return (parent ? parent->world() : original.world()).Instantiate(original, parent);
 }
 inline SceneObject& Instantiate(const SceneObject& original, const Vec3& position,
                                 const Quat& rotation, Transform* parent = nullptr) {
-    return (parent ? parent->world() : World::Current())
+    return (parent ? parent->world() : original.world())
         .Instantiate(original, position, rotation, parent);
 }
 

@@ -515,3 +515,20 @@ TEST(Animator, AHookOwnerAddedMidStepWaitsForItsStartAndDoesNotStopRootMotion) {
         EXPECT_NEAR(r.root->transform().position().z, 0.03f, 1e-4f);
     }
 }
+
+namespace {
+struct CurrentWorldProbe : Behaviour {
+    World* seen = nullptr;
+    void OnRootMotion() override { seen = World::CurrentOrNull(); }
+};
+}  // namespace
+
+TEST(Animator, AnUpdateCalledFromOutsideRunsItsHooksInItsOwnWorld) {
+    Rig r(Controller("", R"({"name": "Base", "states": [{"name": "Walk", "clip": "Walk"}]})"));
+    auto& probe = r.root->AddComponent<CurrentWorldProbe>();
+    r.Step();
+    testing_support::TestWorld other;  // made last: current
+    r.anim->Update(0.02f);
+    EXPECT_EQ(probe.seen, &*r.w);
+    EXPECT_EQ(World::CurrentOrNull(), &*other);
+}

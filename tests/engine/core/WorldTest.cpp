@@ -158,6 +158,7 @@ TEST(World, CallsFromOutsideRunHooksInTheWorldThatOwnsThem) {
         {"Instantiate", [](World& a, World&, SceneObject& x) { a.Instantiate(x); }},
         {"Instantiate at a pose", [](World& a, World&, SceneObject& x) { a.Instantiate(x, Vec3(1, 2, 3), math::Identity()); }},
         {"Instantiate under a parent", [](World&, World&, SceneObject& x) { Instantiate(x, &x.transform()); }},
+        {"Instantiate of an object of that world", [](World&, World&, SceneObject& x) { Instantiate(x); }},
         {"SetActive", [](World&, World&, SceneObject& x) { x.SetActive(false); }},
         {"SetEnabled", [](World&, World&, SceneObject& x) { x.GetComponent<CurrentWorldCounter>()->SetEnabled(false); }},
         {"StartSequence",
