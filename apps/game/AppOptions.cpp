@@ -97,6 +97,7 @@ bool ParseArgs(int argc, const char* const* argv, AppOptions& out, std::string& 
             }
             out.width = w;
             out.height = h;
+            out.sizeGiven = true;
         } else {
             error = "unknown option \"" + std::string(flag) + "\"";
             return false;

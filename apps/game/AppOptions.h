@@ -19,6 +19,7 @@ struct AppOptions {
     std::string content = "content";  ///< --content DIR: the content folder
     int width = 1280;           ///< --size WxH: the screen in pixels
     int height = 720;
+    bool sizeGiven = false;     ///< --size was given: this run's window, whatever the settings say
     std::string record;         ///< --record FILE: write every input change to FILE
     std::string replay;         ///< --replay FILE: play the input of FILE back
     bool autoplay = false;      ///< --autoplay: play the story through to its end

@@ -22,6 +22,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/render/RenderSystem.h"
+#include "game/ui/GameSettings.h"
 
 using app::Demo;
 
@@ -62,6 +63,9 @@ int Run(const app::AppOptions& o) {
     }
     engine::World world(wo);
     auto& render = world.System<engine::RenderSystem>();
+    // A size on the command line, or a picture of one, is this run's window:
+    // the player's stored window size and full screen wait for the next run.
+    if (o.sizeGiven || !o.screenshot.empty()) world.System<game::GameSettings>().KeepWindowAsStarted();
 
     bool window = false;
     if (!o.headless) {

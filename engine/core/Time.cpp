@@ -31,10 +31,19 @@ void Time::SetFixedDelta(float seconds) {
     if (seconds > 0) State().fixedDelta = seconds;
 }
 float Time::Scale() {
-    return State().scale;
+    return State().holds > 0 ? 0.0f : State().scale;
 }
 void Time::SetScale(float scale) {
     State().scale = scale < 0 ? 0 : scale;
+}
+void Time::AddHold() {
+    ++State().holds;
+}
+void Time::RemoveHold() {
+    if (State().holds > 0) --State().holds;
+}
+bool Time::held() {
+    return State().holds > 0;
 }
 float Time::UnscaledDelta() {
     return State().unscaledDelta;

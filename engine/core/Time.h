@@ -16,7 +16,8 @@ struct TimeState {
     float unscaledDelta = 0;
     double unscaledTime = 0;
     float fixedDelta = 0.02f;
-    float scale = 1;
+    float scale = 1;         // as set; held at 0 while holds > 0
+    int holds = 0;           // who stopped game time (the pause screen, an ad)
     uint64_t frameCount = 0;
     uint64_t stepCount = 0;  // physics steps taken so far
     bool inPhysicsStep = false;
@@ -29,8 +30,17 @@ struct Time {
     static float PhysicsTime();
     static float FixedDelta();
     static void SetFixedDelta(float seconds);
+    /// The time scale in force: 0 while a hold stops game time, else the
+    /// one set.
     static float Scale();
     static void SetScale(float scale);
+    /// Stops game time (physics steps, timers, sequences) until every hold
+    /// is released, whatever the scale; the scale set before or meanwhile
+    /// comes back with the last release. Holds count, so a pause screen and
+    /// an advertisement each keep their own.
+    static void AddHold();
+    static void RemoveHold();
+    static bool held();
     static float UnscaledDelta();
     static float UnscaledTime();
     static uint64_t FrameCount();

@@ -614,7 +614,8 @@ void World::StepFrame(float dt) {
     time_.unscaledTime += dt;
     // A long frame is cut to what eight physics steps cover, so the game slows
     // down instead of spiralling.
-    float gameDelta = std::min(dt * time_.scale, time_.fixedDelta * kMaxStepsPerFrame);
+    const float scale = time_.holds > 0 ? 0.0f : time_.scale;
+    float gameDelta = std::min(dt * scale, time_.fixedDelta * kMaxStepsPerFrame);
     double target = time_.frameTime + gameDelta;
 
     time_.now = time_.frameTime;

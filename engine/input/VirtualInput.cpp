@@ -53,6 +53,7 @@ std::vector<ButtonBinding> VirtualInput::DefaultButtonBindings() {
         {"Fire3", {Key::Tab, Key::I}, {2}, {P::X}},
         {"Submit", {Key::Return, Key::KeypadEnter, Key::Space}, {}, {P::A, P::Start}},
         {"Cancel", {Key::Escape}, {}, {P::B}},
+        {"Pause", {Key::Escape}, {}, {P::Start}},
     };
 }
 
@@ -376,10 +377,11 @@ float VirtualInput::BindingValue(const AxisBinding& b) const {
                             static_cast<float>(padButtons_[Index(neg)].held));
     }
     for (GamePadAxis a : b.padAxes)
-        if (ValidPadAxis(a)) v = Stronger(v, DeadZoned(padAxes_[Index(a)]));
-    if (b.mouseAxis == 0) v = Stronger(v, mouseDelta_.x * b.mouseScale);
-    if (b.mouseAxis == 1) v = Stronger(v, mouseDelta_.y * b.mouseScale);
-    if (b.mouseAxis == 2) v = Stronger(v, mouseWheel_.y * b.mouseScale);
+        if (ValidPadAxis(a)) v = Stronger(v, DeadZoned(padAxes_[Index(a)]) * b.sensitivity);
+    const float mouse = b.mouseScale * b.sensitivity;
+    if (b.mouseAxis == 0) v = Stronger(v, mouseDelta_.x * mouse);
+    if (b.mouseAxis == 1) v = Stronger(v, mouseDelta_.y * mouse);
+    if (b.mouseAxis == 2) v = Stronger(v, mouseWheel_.y * mouse);
     return v;
 }
 

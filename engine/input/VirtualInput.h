@@ -92,6 +92,9 @@ struct AxisBinding {
     std::vector<GamePadAxis> padAxes;
     int mouseAxis = -1;       ///< 0: motion x, 1: motion y, 2: wheel y; -1: none
     float mouseScale = 0.1f;  ///< axis units per pixel of motion (per wheel step)
+    /// Multiplies what the pad axes and the mouse give (not the keys): the
+    /// look sensitivity of the settings; below 0 it also inverts them.
+    float sensitivity = 1;
 };
 
 class VirtualInput : public WorldSystem {

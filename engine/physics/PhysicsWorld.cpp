@@ -151,13 +151,23 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
     // body gets a new object), and a body's parts never meet each other.
     if (a->kind == ObjectKind::Static && b->kind == ObjectKind::Static) return false;
     if (a->body && a->body == b->body) return false;
-    return true;
+    // Layers that may never meet cost nothing later: a change of an object's
+    // layer or of the masks makes the broadphase look at its pairs again.
+    return !owner || owner->LayersMeet(*a, *b);
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* o = m_collisionObjects[i];
+        if (o->isActive() && !o->isKinematicObject()) updateSingleAabb(o);
+    }
 }
 
 // ------------------------------------------------------------------ set-up
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dispatcher.owner = this;
+    filter.owner = this;
     dispatcher.setNearCallback(&NearCallback);
     RegisterCapsuleBoxCollision(dispatcher);
     dynamics.getPairCache()->setOverlapFilterCallback(&filter);
@@ -184,6 +194,14 @@ PhysicsWorld::Impl::~Impl() {
     bodies.clear();
     colliders.clear();
     records.clear();
+}
+
+namespace {
+int LayerOf(const PhysicsObject& o) { return o.kind == ObjectKind::Body ? o.body->layer : o.collider->layer; }
+}  // namespace
+
+bool PhysicsWorld::Impl::LayersMeet(const PhysicsObject& a, const PhysicsObject& b) const {
+    return (layerMasks[LayerOf(a)] >> LayerOf(b)) & 1u;
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
@@ -240,6 +258,39 @@ void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
     for (auto& body : bodies)
         if (body->inWorld && !body->kinematic) body->body->activate(true);
+    // The broadphase only keeps pairs whose layers meet: let it look again.
+    RefreshAllPairs();
+}
+
+void PhysicsWorld::Impl::RefreshAllPairs() {
+    btCollisionObjectArray& all = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i]->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(all[i]);
+}
+
+void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
+    if (!b.inWorld) return;
+    btRigidBody& body = *b.body;
+    if (!b.kinematic || !body.getBroadphaseHandle()) {
+        dynamics.updateSingleAabb(&body);
+        return;
+    }
+    btVector3 lo, hi;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const bool inside = lo.x() >= b.looseLo.x() && lo.y() >= b.looseLo.y() && lo.z() >= b.looseLo.z() &&
+                        hi.x() <= b.looseHi.x() && hi.y() <= b.looseHi.y() && hi.z() <= b.looseHi.z();
+    if (inside) return;
+    const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
+    b.looseLo = lo - slack;
+    b.looseHi = hi + slack;
+    broadphase.setAabb(body.getBroadphaseHandle(), b.looseLo, b.looseHi, &dispatcher);
+}
+
+void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
+    if (object && object->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(object);
 }
 
 // ------------------------------------------------------------------ shapes
@@ -471,6 +522,8 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
+    b.looseLo = btVector3(1, 1, 1);
+    b.looseHi = btVector3(0, 0, 0);
     dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
                           btBroadphaseProxy::AllFilter);
     if (b.kinematic)
@@ -966,8 +1019,11 @@ void PhysicsWorld::Impl::SyncMoved() {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     Collider& col = *c.collider;
-    c.layer = col.sceneObject().layer();
-    if (c.body) c.body->layer = c.body->rb->sceneObject().layer();
+    if (c.layer != col.sceneObject().layer()) {
+        c.layer = col.sceneObject().layer();
+        RefreshPairs(c.object.get());
+    }
+    if (c.body) SyncBodyLayer(*c.body);
     Transform& t = col.transform();
     BodyState* b = FindBody(col);
     if (b != c.body) {
@@ -1003,8 +1059,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     }
 }
 
-void PhysicsWorld::Impl::SyncBody(BodyState& b) {
+void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
+    if (b.layer == b.rb->sceneObject().layer()) return;
     b.layer = b.rb->sceneObject().layer();
+    RefreshPairs(b.body.get());
+}
+
+void PhysicsWorld::Impl::SyncBody(BodyState& b) {
+    SyncBodyLayer(b);
     btTransform w = ObjectPose(b.rb->transform()) * b.mass;
     // Only the pose: Bullet derives a kinematic body's velocity from the
     // move since the last step, however many syncs it took.
@@ -1013,7 +1075,7 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
         b.body->setInterpolationWorldTransform(w);
         b.body->activate(true);
     }
-    if (b.inWorld) dynamics.updateSingleAabb(b.body.get());
+    RefreshBodyBox(b);
     PlaceBodyColliders(b);
 }
 
@@ -1038,8 +1100,7 @@ void PhysicsWorld::Impl::WriteBack() {
         moved.Remove(t);
         PlaceBodyColliders(*b);
     }
-    for (auto& bp : bodies)
-        if (bp->kinematic && bp->inWorld) PlaceBodyColliders(*bp);
+    // Kinematic bodies stay where the sync put them: a step never moves them.
 }
 
 void PhysicsWorld::Impl::Step(float dt) {

@@ -79,15 +79,15 @@ void AdService::Finish(ShowResult result) {
 void AdService::Pause() {
     if (!pauseGameWhileShowing || paused_) return;
     paused_ = true;
-    savedScale_ = world().time().scale;
-    world().time().scale = 0;
+    // A hold of its own: a pause screen opened meanwhile keeps the game
+    // stopped after the video, and its resume cannot start the game under it.
+    ++world().time().holds;
 }
 
 void AdService::Resume() {
     if (!paused_) return;
     paused_ = false;
-    // Someone else may have changed the scale meanwhile; theirs wins.
-    if (world().time().scale == 0) world().time().scale = savedScale_;
+    if (world().time().holds > 0) --world().time().holds;
 }
 
 void AdService::QueueResult(ShowResult result) { scripted_.push_back(result); }

@@ -17,8 +17,8 @@
 //
 // Notifications are queued and delivered on the main thread at the start of a
 // frame (WorldSystem::BeginFrame), never inside Show. While a video plays the
-// game's time scale is held at 0 (as a phone pauses the game under a real ad)
-// and the video runs on unscaled frame time.
+// service holds game time still (Time::AddHold; as a phone pauses the game
+// under a real ad) and the video runs on unscaled frame time.
 
 #include <string>
 #include <vector>
@@ -135,8 +135,7 @@ private:
     bool videoScripted_ = false;
     ShowResult videoResult_ = ShowResult::Finished;
     bool videoFresh_ = false;  // started this frame; runs from the next
-    bool paused_ = false;
-    float savedScale_ = 1;
+    bool paused_ = false;  // holding game time
 };
 
 }  // namespace engine

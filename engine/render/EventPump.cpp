@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/AdService.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 
 namespace engine {
@@ -216,8 +217,7 @@ void EventPump::Handle(const SDL_Event& e) {
             world().quitRequested = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render_ && render_->window())
-                render_->window()->RefreshSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && render_) render_->SyncScreenSize();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input) input->ReleaseAll();
             break;
         case SDL_KEYDOWN:
@@ -226,6 +226,8 @@ void EventPump::Handle(const SDL_Event& e) {
             bool down = e.type == SDL_KEYDOWN;
             if (down && e.key.keysym.scancode == SDL_SCANCODE_F3 && render_)
                 render_->SetOverlayVisible(!render_->overlayVisible());
+            if (down && e.key.keysym.scancode == SDL_SCANCODE_F11)
+                Screen::SetFullScreen(!Screen::fullScreen());
             Key k = KeyOf(e.key.keysym.scancode);
             if (k == Key::None || !input) break;
             if (down)

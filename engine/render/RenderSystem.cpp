@@ -100,6 +100,9 @@ bool RenderSystem::OpenDisplay(const WindowOptions& options) {
     gpu_ = std::make_unique<GpuCache>(world().options().contentRoot);
     ui_ = std::make_unique<UiLayer>();
     sleepTimeout_ = SleepTimeout::SystemSetting;
+    appliedFullScreen_ = false;
+    appliedWidth_ = appliedHeight_ = 0;
+    SyncScreenSize();
     if (auto* capture = world().FindSystem<ScreenCapture>()) {
         capture->SetWriter([this](const ScreenCapture::Request& r, std::string& error) {
             return WriteCapture(r.path.string(), r.supersize, error);
@@ -174,10 +177,41 @@ void RenderSystem::BeginFrame() {
     if (boxesShown_) boxes_.clear();
     boxesShown_ = false;
     if (!window_) return;
-    if (window_->visible() && Screen::sleepTimeout() != sleepTimeout_) {
+    if (!window_->visible()) return;
+    if (Screen::sleepTimeout() != sleepTimeout_) {
         sleepTimeout_ = Screen::sleepTimeout();
         window_->SetScreenSaver(sleepTimeout_ != SleepTimeout::NeverSleep);
     }
+    ApplyScreenRequests();
+}
+
+void RenderSystem::ApplyScreenRequests() {
+    // Each request is carried out once: a display that refuses one is not
+    // asked again every frame.
+    const bool full = Screen::fullScreen();
+    const int w = Screen::requestedWidth(), h = Screen::requestedHeight();
+    const bool sizeAsked = w != appliedWidth_ || h != appliedHeight_;
+    if (full != appliedFullScreen_) {
+        appliedFullScreen_ = full;
+        window_->SetFullScreen(full);
+        // Back in a window: the size asked for, not the one before.
+        if (!full) window_->SetSize(w, h);
+    }
+    if (sizeAsked) {
+        appliedWidth_ = w;
+        appliedHeight_ = h;
+        if (!full) window_->SetSize(w, h);
+    }
+    SyncScreenSize();
+}
+
+void RenderSystem::SyncScreenSize() {
+    // A hidden display draws at the size it was asked for.
+    if (!window_ || !window_->visible()) return;
+    window_->RefreshSize();
+    if (window_->width() != world().options().screenWidth ||
+        window_->height() != world().options().screenHeight)
+        world().SetScreenSize(window_->width(), window_->height());
 }
 
 void RenderSystem::DrawBox(const Mat4& model, const Color& color) {

@@ -15,6 +15,11 @@
 // Screen captures (ScreenCapture requests) are written from the frame just
 // drawn, at their supersize, before the picture is shown.
 //
+// A visible window follows Screen's requests (full screen, windowed size)
+// at the start of every frame, and the world's screen follows the window's
+// size, so the picture and the interface fit a new size in the frame it
+// arrives.
+//
 // What it draws: the enabled camera with the highest depth (ties: the first
 // in the scene), the first enabled Light, mesh renderers and skinned mesh
 // renderers (posed on the CPU), particle systems as camera-facing quads, the
@@ -75,6 +80,10 @@ public:
     int capturesWritten() const { return capturesWritten_; }
     int capturesFailed() const { return capturesFailed_; }
 
+    /// Makes the world's screen the visible window's drawable size when the
+    /// window changed size (the event pump calls it on a resize).
+    void SyncScreenSize();
+
     bool overlayVisible() const { return overlay_; }
     void SetOverlayVisible(bool visible) { overlay_ = visible; }
 
@@ -104,6 +113,7 @@ public:
 
 private:
     void Close(bool handBackCaptures);
+    void ApplyScreenRequests();
     void Gather();
     const Camera* GatherView();
     void GatherMeshes(const Camera& camera);
@@ -140,6 +150,9 @@ private:
     int capturesWritten_ = 0;
     int capturesFailed_ = 0;
     int sleepTimeout_ = 0;  // the screen sleep setting last applied
+    bool appliedFullScreen_ = false;  // the Screen requests last carried out
+    int appliedWidth_ = 0;
+    int appliedHeight_ = 0;
 };
 
 }  // namespace engine

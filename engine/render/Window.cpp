@@ -77,6 +77,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (options.visible && options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (!w->window_) {
@@ -103,6 +104,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     };
     w->glVersion_ = str(GL_VERSION);
     w->glRenderer_ = str(GL_RENDERER);
+    // Below this the interface has no room left to lay itself out.
+    if (options.visible && options.resizable) SDL_SetWindowMinimumSize(w->window_, 320, 240);
     w->RefreshSize();
     return w;
 }
@@ -129,12 +132,30 @@ void Window::SetScreenSaver(bool allowed) {
         SDL_DisableScreenSaver();
 }
 
-void Window::RefreshSize() {
+bool Window::RefreshSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    const int oldWidth = width_, oldHeight = height_;
     width_ = w > 0 ? w : options_.width;
     height_ = h > 0 ? h : options_.height;
+    return width_ != oldWidth || height_ != oldHeight;
+}
+
+void Window::SetFullScreen(bool value) {
+    if (value == fullScreen_) return;
+    if (value) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullScreen_ = value;
+    // Not every window manager (or none, under a virtual display) gives the
+    // window its old size back.
+    if (!value && windowedWidth_ > 0 && windowedHeight_ > 0)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
+void Window::SetSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    SDL_SetWindowSize(window_, width, height);
 }
 
 }  // namespace engine

@@ -20,6 +20,8 @@ struct WindowOptions {
     std::string title = "Survival";
     int width = 1280;   ///< pixels
     int height = 720;   ///< pixels
+    /// A visible window the player can resize (hidden ones never are).
+    bool resizable = true;
     /// False: a hidden window (or an offscreen surface where there is no
     /// display) for screenshots and tests; nothing appears on screen.
     bool visible = true;
@@ -55,8 +57,13 @@ public:
     SDL_Window* sdlWindow() const { return window_; }
     /// Lets the system blank the screen when idle (true) or keeps it on.
     void SetScreenSaver(bool allowed);
-    /// Re-reads the drawable size (after a resize event).
-    void RefreshSize();
+    /// Re-reads the drawable size (after a resize event). True when it changed.
+    bool RefreshSize();
+    /// Desktop full screen (the display's own mode) or back to a window.
+    void SetFullScreen(bool value);
+    bool fullScreen() const { return fullScreen_; }
+    /// The size of the window in points, while it is a window.
+    void SetSize(int width, int height);
 
 private:
     Window() = default;
@@ -65,6 +72,9 @@ private:
     void* context_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    bool fullScreen_ = false;
+    int windowedWidth_ = 0;  // points, before full screen
+    int windowedHeight_ = 0;
     std::string glVersion_;
     std::string glRenderer_;
     std::string videoDriver_;

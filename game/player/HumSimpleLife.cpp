@@ -7,6 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
+#include "game/player/HumPhysic.h"
+#include "game/player/HumUserController.h"
+#include "game/player/HumWeaponContr.h"
 
 namespace game {
 
@@ -14,18 +17,19 @@ REGISTER_COMPONENT(HumSimpleLife);
 
 namespace {
 
-// The player's other parts are looked up by their registered names, so the
-// life works on any player, whichever of them it carries.
-engine::Behaviour* PlayerPart(engine::SceneObject& o, std::string_view typeName) {
-    const engine::ComponentType* type = engine::Registry::Get().Find(typeName);
+// Foot grounding is looked up by its registered name: the life works on a
+// player that carries it and on one that does not.
+engine::Behaviour* FootGrounding(engine::SceneObject& o) {
+    const engine::ComponentType* type = engine::Registry::Get().Find("FootIKPosition");
     if (!type) return nullptr;
     for (const auto& c : o.components())
         if (type->isInstance(*c)) return dynamic_cast<engine::Behaviour*>(c.get());
     return nullptr;
 }
 
-void DestroyPart(engine::SceneObject& o, std::string_view typeName) {
-    if (engine::Behaviour* part = PlayerPart(o, typeName)) engine::Destroy(*part);
+template <class T>
+void DestroyPart(engine::SceneObject& o) {
+    if (T* part = o.GetComponent<T>()) engine::Destroy(*part);
 }
 
 }  // namespace
@@ -51,11 +55,11 @@ void HumSimpleLife::Die() {
     dead_ = true;
     if (_antr) _antr->SetBool("Death", true);
     engine::SceneObject& o = sceneObject();
-    DestroyPart(o, "HumWeaponContr");
-    DestroyPart(o, "HumUserController");
-    DestroyPart(o, "HumPhysic");
+    DestroyPart<HumWeaponContr>(o);
+    DestroyPart<HumUserController>(o);
+    DestroyPart<HumPhysic>(o);
     if (auto* capsule = GetComponent<engine::Collider>()) engine::Destroy(*capsule);
-    if (engine::Behaviour* feet = PlayerPart(o, "FootIKPosition")) feet->SetEnabled(false);
+    if (engine::Behaviour* feet = FootGrounding(o)) feet->SetEnabled(false);
     engine::Destroy(*this);
 }
 

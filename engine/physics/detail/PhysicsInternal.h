@@ -109,6 +109,10 @@ struct BodyState {
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
     btVector3 preAngular{0, 0, 0};
+    // A kinematic body's box in the broadphase, kept loose (see
+    // PhysicsWorld::Impl::RefreshBodyBox); empty (lo > hi) until first set.
+    btVector3 looseLo{1, 1, 1};
+    btVector3 looseHi{0, 0, 0};
     TransformRecord* record = nullptr;
 };
 

@@ -23,12 +23,22 @@ namespace engine::physics_detail {
 /// Lets the broadphase keep only pairs that can ever matter.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    const PhysicsWorld::Impl* owner = nullptr;
 };
 
 /// Knows its world, so the near callback can ask it which pairs collide.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     const PhysicsWorld::Impl* owner = nullptr;
+};
+
+/// Bullet's world, minus one chore: Bullet refreshes the box of every
+/// active object before each step, but kinematic bodies only move when
+/// their transforms do, and the sync has already refreshed those. With a
+/// crowd of animated limbs that halves the box work of a step.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
 };
 
 /// A world shape from a collider's current transform (not the physics copy).
@@ -50,7 +60,7 @@ struct PhysicsWorld::Impl {
     physics_detail::Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    physics_detail::DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
     physics_detail::PairFilter filter;
 
     Vec3 gravity{0, PhysicsWorld::kDefaultGravityY, 0};
@@ -92,6 +102,19 @@ struct PhysicsWorld::Impl {
     void Step(float dt);
     void SetGravity(const Vec3& g);
     void IgnoreLayerCollision(int a, int b, bool ignore);
+    /// Makes the broadphase find the pairs of one object (or of all) again,
+    /// after a change of layers the pair filter reads.
+    void RefreshPairs(btCollisionObject* object);
+    void RefreshAllPairs();
+    /// Brings a moved body's broadphase box up to date. A kinematic body's
+    /// box is kept a little larger than it is and only replaced when the
+    /// body leaves it: animated limbs move a few centimetres a step, and each
+    /// new box makes the broadphase look for pairs all over again.
+    void RefreshBodyBox(physics_detail::BodyState& b);
+    static constexpr float kKinematicBoxSlack = 0.15f;  ///< metres
+    /// Whether the two objects' layers may collide at all. The broadphase
+    /// asks it too, so a pair of layers that never meet costs nothing.
+    bool LayersMeet(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b) const;
     bool ShouldCollide(const physics_detail::PhysicsObject& a,
                        const physics_detail::PhysicsObject& b) const;
 
@@ -134,6 +157,8 @@ struct PhysicsWorld::Impl {
     void Untrack(physics_detail::TransformRecord& r);
     void SyncCollider(physics_detail::ColliderState& c);
     void SyncBody(physics_detail::BodyState& b);
+    /// Takes in a change of the body object's layer.
+    void SyncBodyLayer(physics_detail::BodyState& b);
     void WakeAround(const Bounds& b);
     btTransform ObjectPose(const Transform& t) const;
     void ProjectJoints();

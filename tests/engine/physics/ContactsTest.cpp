@@ -192,3 +192,30 @@ TEST(PhysicsContacts, ABehaviourMadeDuringAStepHearsOfContactsAfterItsStart) {
     ASSERT_NE(dropper.ball, nullptr);
     EXPECT_FALSE(dropper.ball->early);
 }
+
+TEST(PhysicsContacts, LayerChangesReachPairsThatStandStill) {
+    // Neither side moves, so only a fresh look at the pair can find it.
+    const struct {
+        const char* how;
+        bool byMask;
+    } cases[] = {{"the layers are allowed to meet again", true}, {"the body moves to another layer", false}};
+    for (const auto& c : cases) {
+        testing_support::TestWorld w;
+        SceneObject& zone = Box(*w, "Zone", Vec3(0, 1, 0), Vec3(2));
+        zone.SetLayer(9);
+        zone.GetComponent<BoxCollider>()->SetIsTrigger(true);
+        auto& log = zone.AddComponent<ContactLog>();
+        SceneObject& post = Box(*w, "Post", Vec3(0, 1, 0), Vec3(0.5f));
+        post.SetLayer(8);
+        post.AddComponent<RigidBody>().SetIsKinematic(true);
+        Physics::IgnoreLayerCollision(8, 9);
+        w.Frames(5);
+        EXPECT_EQ(log.triggers, 0) << c.how;
+        if (c.byMask)
+            Physics::IgnoreLayerCollision(8, 9, false);
+        else
+            post.SetLayer(0);
+        w.Frames(2);
+        EXPECT_EQ(log.triggers, 1) << c.how;
+    }
+}

@@ -4,7 +4,10 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "game/player/HumPhysic.h"
 #include "game/player/HumSimpleLife.h"
+#include "game/player/HumUserController.h"
+#include "game/player/HumWeaponContr.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -67,4 +70,26 @@ TEST(PlayerLife, ZeroAndNegativeDamageFireNoHit) {
     EXPECT_EQ(p.life->lifes, 8) << "no upper limit";
     EXPECT_FALSE(p.anim->GetTrigger("Hit"));
     EXPECT_FALSE(p.anim->GetBool("Death"));
+}
+
+TEST(PlayerLife, TheAssembledPlayerLosesControlsMovementWeaponsAndCapsuleAtDeath) {
+    testing_support::TestWorld w;
+    w.Objects(R"([{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+                  {"template": "templates/Player.json"}])");
+    w.Frames(3);
+    SceneObject& player = *w->scene().FindWithTag("Player");
+    auto* life = player.GetComponent<HumSimpleLife>();
+    ASSERT_NE(life, nullptr) << "the assembly adds the life";
+    EXPECT_EQ(life->lifes, 5);
+    for (int i = 0; i < 4; ++i) life->AddDamage(1);
+    w.Frames(1);
+    EXPECT_TRUE(player.GetComponent<game::HumUserController>()) << "one life point left";
+    life->AddDamage(1);
+    w.Frames(1);
+    EXPECT_FALSE(player.GetComponent<HumSimpleLife>());
+    EXPECT_FALSE(player.GetComponent<game::HumWeaponContr>());
+    EXPECT_FALSE(player.GetComponent<game::HumUserController>());
+    EXPECT_FALSE(player.GetComponent<game::HumPhysic>());
+    EXPECT_FALSE(player.GetComponent<CapsuleCollider>());
+    EXPECT_TRUE(player.GetComponent<Animator>()->GetBool("Death"));
 }

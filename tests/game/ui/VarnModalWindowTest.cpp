@@ -54,7 +54,7 @@ TEST(VarnModalWindow, ShowMakesAWindowFromTheContentAsset) {
     ASSERT_TRUE(first);
     SceneObject& root = first->sceneObject();
     EXPECT_NE(root.GetComponent<engine::Canvas>(), nullptr);
-    auto* question = root.scene().Find("ModalWindow/Panel/Text");
+    auto* question = root.scene().Find("ModalWindow/Panel/Question");
     ASSERT_NE(question, nullptr);
     EXPECT_FALSE(question->GetComponent<engine::Text>()->text.empty());
 
