@@ -4,12 +4,15 @@
 // bodies. No rendering. The level's spawner is switched off so the count
 // stays 30. 300 frames warm up untimed (every creature has found the player
 // and its path), then 1,500 frames are timed. It prints
-//   level creatures=30 frames=1500 ms_per_frame=<mean> allocations_per_frame=<mean>
-// Run it a few times (--benchmark_repetitions=5) and quote the median.
+//   level creatures=30 frames=1500 ms_per_frame=<mean> cpu_ms_per_frame=<mean>
+//         allocations_per_frame=<mean>
+// The processor time is the figure to quote on a busy machine, where the
+// wall-clock time also counts waiting for a core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -81,19 +84,25 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("the creatures did not all stay in the hunt");
         return;
     }
-    double ms = 0, allocations = 0;
+    double ms = 0, cpuMs = 0, allocations = 0;
     for (auto _ : state) {
         const long before = testing_support::g_allocations.load();
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         run.world.StepFrames(kTimedFrames, kStep);
+        const std::clock_t cpuEnd = std::clock();
         const auto end = std::chrono::steady_clock::now();
         ms = std::chrono::duration<double, std::milli>(end - start).count() / kTimedFrames;
+        cpuMs = 1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC / kTimedFrames;
         allocations = static_cast<double>(testing_support::g_allocations.load() - before) / kTimedFrames;
     }
-    std::printf("level creatures=%d frames=%d ms_per_frame=%.3f allocations_per_frame=%.2f\n",
-                kCreatures, kTimedFrames, ms, allocations);
+    std::printf(
+        "level creatures=%d frames=%d ms_per_frame=%.3f cpu_ms_per_frame=%.3f "
+        "allocations_per_frame=%.2f\n",
+        kCreatures, kTimedFrames, ms, cpuMs, allocations);
     std::fflush(stdout);
     state.counters["ms_per_frame"] = ms;
+    state.counters["cpu_ms_per_frame"] = cpuMs;
     state.counters["allocations_per_frame"] = allocations;
 }
 BENCHMARK(BM_LevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -61,16 +61,22 @@ void Cloth::Build() {
     previous_ = positions_;
     mesh_ = std::make_shared<Mesh>();
     mesh_->name = "cloth";
+    // Both faces, so the sheet shows from either side. Each face has its own
+    // copy of the vertices: shared ones would sum opposite normals to nothing
+    // and the sheet would be drawn unlit.
+    const uint32_t count = static_cast<uint32_t>(restLocal_.size());
     mesh_->positions = restLocal_;
-    mesh_->uvs.resize(restLocal_.size());
+    mesh_->positions.insert(mesh_->positions.end(), restLocal_.begin(), restLocal_.end());
+    mesh_->uvs.resize(2 * count);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            mesh_->uvs[r * n + c] = Vec2(static_cast<float>(c) / (n - 1), 1.0f - static_cast<float>(r) / (n - 1));
-    // Both faces, so the sheet shows from either side.
+            mesh_->uvs[r * n + c] = mesh_->uvs[count + r * n + c] =
+                Vec2(static_cast<float>(c) / (n - 1), 1.0f - static_cast<float>(r) / (n - 1));
     for (int r = 0; r + 1 < n; ++r)
         for (int c = 0; c + 1 < n; ++c) {
             uint32_t a = r * n + c, b = a + 1, d = a + n, e = d + 1;
-            for (uint32_t i : {a, b, e, a, e, d, a, e, b, a, d, e}) mesh_->indices.push_back(i);
+            for (uint32_t i : {a, b, e, a, e, d}) mesh_->indices.push_back(i);
+            for (uint32_t i : {a, e, b, a, d, e}) mesh_->indices.push_back(count + i);
         }
     mesh_->RecalculateNormals();
     mesh_->RecalculateBounds();
@@ -135,7 +141,9 @@ void Cloth::UpdateMesh() {
     if (!mesh_) return;
     const Transform& t = transform();
     Mat4 toLocal = t.worldToLocalMatrix();
-    for (size_t i = 0; i < positions_.size(); ++i) mesh_->positions[i] = Vec3(toLocal * Vec4(positions_[i], 1.0f));
+    const size_t count = positions_.size();
+    for (size_t i = 0; i < count; ++i)
+        mesh_->positions[i] = mesh_->positions[count + i] = Vec3(toLocal * Vec4(positions_[i], 1.0f));
     mesh_->RecalculateNormals();
     mesh_->RecalculateBounds();
 }

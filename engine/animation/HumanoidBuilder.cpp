@@ -282,8 +282,8 @@ std::shared_ptr<Mesh> HumanoidBuilder::FaceMesh(const HumanoidShape& sh) {
             m.normals.push_back(n);
             m.uvs.push_back(Vec2((p.x / k + 0.07f) / 0.14f, (p.y / k + 0.08f) / 0.16f));
         }
-        // Face normal +z: (a, c, b) is clockwise seen from the front.
-        idx[sub].insert(idx[sub].end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+        // Face normal +z, out of the head: (0, 1, 2) is clockwise seen from the front.
+        idx[sub].insert(idx[sub].end(), {base, base + 1, base + 2, base, base + 2, base + 3});
         features.push_back({name, base, 4});
     };
     const float ex = 0.035f * k, ey = 0.015f * k;
@@ -293,8 +293,9 @@ std::shared_ptr<Mesh> HumanoidBuilder::FaceMesh(const HumanoidShape& sh) {
     quad("lidRight", kSkin, ex - 0.014f * k, ex + 0.014f * k, ey + 0.010f * k, ey + 0.022f * k, 0.003f * k);
     quad("browLeft", kDark, -0.062f * k, -0.016f * k, 0.045f * k, 0.055f * k, 0.004f * k);
     quad("browRight", kDark, 0.016f * k, 0.062f * k, 0.045f * k, 0.055f * k, 0.004f * k);
-    quad("lipUpper", kLips, -0.028f * k, 0.028f * k, -0.050f * k, -0.040f * k, 0.002f * k);
-    quad("lipLower", kLips, -0.026f * k, 0.026f * k, -0.064f * k, -0.053f * k, 0.002f * k);
+    // Lips and shut lids stand well out: the head curves forward under them.
+    quad("lipUpper", kLips, -0.028f * k, 0.028f * k, -0.050f * k, -0.040f * k, 0.010f * k);
+    quad("lipLower", kLips, -0.026f * k, 0.026f * k, -0.064f * k, -0.053f * k, 0.010f * k);
     quad("nose", kSkin, -0.010f * k, 0.010f * k, -0.025f * k, 0.005f * k, 0.012f * k);
     quad("cheekLeft", kSkin, -0.065f * k, -0.040f * k, -0.035f * k, -0.010f * k, 0.001f * k);
     quad("cheekRight", kSkin, 0.040f * k, 0.065f * k, -0.035f * k, -0.010f * k, 0.001f * k);
@@ -317,8 +318,8 @@ std::shared_ptr<Mesh> HumanoidBuilder::FaceMesh(const HumanoidShape& sh) {
         m.blendShapes.push_back(std::move(b));
     };
     // The indices the face animation binds: 0, 1 lids, 2, 3 brows, 48, 49 lips.
-    shape("eyelidLeftClosed", "lidLeft", Vec3(0, -0.026f, 0.002f), true);
-    shape("eyelidRightClosed", "lidRight", Vec3(0, -0.026f, 0.002f), true);
+    shape("eyelidLeftClosed", "lidLeft", Vec3(0, -0.026f, 0.008f), true);
+    shape("eyelidRightClosed", "lidRight", Vec3(0, -0.026f, 0.008f), true);
     shape("browLeftUp", "browLeft", Vec3(0, 0.014f, 0), false);
     shape("browRightUp", "browRight", Vec3(0, 0.014f, 0), false);
     const char* feats[] = {"browLeft", "browRight", "lidLeft", "lidRight", "eyeLeft", "eyeRight", "cheekLeft",

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "game/player/FootIKPosition.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumPhysic.h"
 #include "game/player/HumSimpleLife.h"
@@ -21,10 +22,9 @@ void HumInitialaser::OnStart() {
 
 void HumInitialaser::AddComponents() {
     engine::SceneObject& self = sceneObject();
-    // The full order is HumPhysic, FootIKPosition, HumAimatorController,
-    // HumWeaponContr, HumUserController, HumSimpleLife. FootIKPosition (foot
-    // grounding) is not built yet and is left out here, and only here.
+    // Later parts look up the earlier ones as they are added.
     self.AddComponent<HumPhysic>();
+    self.AddComponent<FootIKPosition>();
     self.AddComponent<HumAimatorController>();
     self.AddComponent<HumWeaponContr>();
     self.AddComponent<HumUserController>();

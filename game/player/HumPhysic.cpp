@@ -1,5 +1,7 @@
 #include "game/player/HumPhysic.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -7,6 +9,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "game/player/FootIKPosition.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumWeaponContr.h"
 
@@ -16,6 +19,8 @@ namespace {
 constexpr float kMinCorrectionSpeed = 1.0f;  // m/s the pivot moves toward the ground at least
 constexpr float kMaxCorrectionSpeed = 10.0f;
 constexpr float kSettled = 0.01f;  // metres within which the pivot is left alone
+constexpr float kFeetSpeed = 1.0f;        // m/s below which the body stands on its feet
+constexpr float kFootClearance = 0.02f;   // metres the lower foot is held above its ground
 }  // namespace
 
 void HumPhysic::SetGravity(engine::Vec3 value) {
@@ -35,8 +40,7 @@ void HumPhysic::OnStart() {
     weaponCtrl = GetComponent<HumWeaponContr>();
     humAntCtrl = GetComponent<HumAimatorController>();
     antr = GetComponent<engine::Animator>();
-    // fIKpos, the foot grounding, comes with its own component later; until
-    // then the ground ray always measures the ground.
+    fIKpos = GetComponent<FootIKPosition>();
     SetGravity(engine::Physics::gravity());
     if (antr) antr->updateMode = engine::AnimatorUpdateMode::AnimatePhysics;
 
@@ -111,11 +115,21 @@ void HumPhysic::CorrectPivot(float dt) {
     }
 }
 
+bool HumPhysic::StandsOnFeet() const {
+    if (!fIKpos || !rgb || rgb->speed() >= kFeetSpeed) return false;
+    // Both feet found ground not far below them.
+    float floor = -5.0f * fIKpos->FootLengsCompensation();
+    return fIKpos->LeftFootOffsetByGravAxis() > floor && fIKpos->RightFootOffsetByGravAxis() > floor;
+}
+
 float HumPhysic::GetDistPivotToGround() {
     const float c = checkGraundStartPosYCompensation;
     const float dt = animUpdateInterval;
-    // Standing on both feet (the foot grounding's measurements) is decided
-    // here once that component exists; until then only the ray measures.
+    if (StandsOnFeet()) {
+        // Holds the lower foot a little above where it would stand on its ground.
+        float lower = std::min(fIKpos->LeftFootOffsetByGravAxis(), fIKpos->RightFootOffsetByGravAxis());
+        return -kFootClearance - lower;
+    }
     float length = c + 3.0f * gravityMagnit * dt;
     engine::Vec3 origin = transform().position() - gravityNormal * c;
     engine::RaycastHit hit;

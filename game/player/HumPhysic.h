@@ -77,6 +77,8 @@ public:
 
 private:
     void CorrectPivot(float dt);
+    /// Slow enough, with both feet on ground not far below them.
+    bool StandsOnFeet() const;
 };
 
 }  // namespace game

@@ -1,16 +1,21 @@
 #include "game/player/HumUserController.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "game/creatures/IDamageble.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumWeaponContr.h"
+#include "game/player/KickReach.h"
+#include "game/ui/EntryFromTemplate.h"
+#include "game/world/InteractiveObject.h"
+#include "game/world/TargetActivePanel.h"
 #include "game/world/inventory/Inventar.h"
 
 namespace game {
@@ -23,9 +28,9 @@ constexpr float kOverheadHeight = 2.0f;  // the overhead ray looks from 2 m to 4
 constexpr float kOverheadReach = 2.0f;
 constexpr float kLookReach = 50.0f;
 constexpr float kLookMinAhead = 1.0f;    // a look hit nearer than this in front is not aimed at
-constexpr float kKickHeight = 1.5f;
-constexpr float kKickAhead = 0.3f;
-constexpr float kKickRadius = 0.3f;
+constexpr float kSearchInterval = 1.0f;  // seconds of game time between searches
+constexpr float kSearchReach = 3.0f;     // an object this far or farther is not offered
+constexpr float kSearchAhead = 0.3f;     // local z beyond which a candidate counts as in front
 }  // namespace
 
 void HumUserController::OnStart() {
@@ -82,7 +87,76 @@ engine::Vec3 HumUserController::LookPoint() {
 }
 
 void HumUserController::SearchActivity() {
-    // The search for actionable objects and its panel come with the HUD.
+    if (engine::Time::Now() < _searchActivityNextTime) return;
+    engine::Scene& scene = sceneObject().scene();
+    engine::Transform& self = transform();
+    engine::Transform* best = nullptr;
+    float bestDistance = 0;
+    // Containers first, then interactive objects. The first candidate is
+    // taken untested, so it may lie behind us; only nearer ones in front
+    // replace it.
+    auto consider = [&](engine::Transform& candidate) {
+        if (&candidate == &self) return;
+        float distance = glm::length(candidate.position() - self.position());
+        if (!best) {
+            best = &candidate;
+            bestDistance = distance;
+        } else if (self.InverseTransformPoint(candidate.position()).z > kSearchAhead &&
+                   distance < bestDistance) {
+            best = &candidate;
+            bestDistance = distance;
+        }
+    };
+    for (Inventar* c : scene.FindObjectsOfType<Inventar>()) consider(c->transform());
+    for (InteractiveObject* c : scene.FindObjectsOfType<InteractiveObject>()) consider(c->transform());
+    if (best) CheckActivity(best, bestDistance);
+    _searchActivityNextTime = engine::Time::Now() + kSearchInterval;
+}
+
+void HumUserController::CheckActivity(engine::Transform* gObj, float dist) {
+    TargetActivePanel* panel = TargetActivePanel::inst().get();
+    if (!(dist < kSearchReach) || !gObj || gObj == &transform()) {
+        if (panel) panel->Clear();
+        _targetObj = nullptr;
+        return;
+    }
+    if (_targetObj && _targetObj.get() == gObj) return;
+    if (panel) panel->Clear();
+    _targetObj = gObj;
+    if (panel) panel->_targetGlobalPosition = gObj->position();
+    if (auto* container = gObj->sceneObject().GetComponent<Inventar>()) OfferContainer(*container);
+    if (auto* object = gObj->sceneObject().GetComponent<InteractiveObject>()) OfferInteractive(*object);
+}
+
+void HumUserController::OfferContainer(Inventar& container) {
+    TargetActivePanel* panel = TargetActivePanel::inst().get();
+    if (!panel) return;
+    engine::Ref<HumUserController> self = this;
+    engine::Ref<Inventar> from = &container;
+    for (const auto& [kind, count] : container.allObjects()) {
+        if (count < 1) continue;
+        std::string label = ItemLabel(Inventar::GOTypesName(kind), count);
+        // The count as built: a container emptied meanwhile still hands it
+        // all over (its entry just goes).
+        panel->AddAction(label, Inventar::GetIcon(kind), [self, from, kind = kind, count = count] {
+            if (from) from->AddObjects(kind, -count);
+            if (!self) return;
+            if (self->_inventar) self->_inventar->AddObjects(kind, count);
+            self->_targetObj = nullptr;
+        });
+    }
+}
+
+void HumUserController::OfferInteractive(InteractiveObject& object) {
+    TargetActivePanel* panel = TargetActivePanel::inst().get();
+    if (!panel || !object.CheckActivateByInventar(_inventar.get())) return;
+    engine::Ref<HumUserController> self = this;
+    engine::Ref<InteractiveObject> target = &object;
+    panel->AddAction(object.GetName(), object.GetIcon(), [self, target] {
+        if (!self) return;
+        if (target) target->ActivateByInventar(self->_inventar.get());
+        self->_targetObj = nullptr;
+    });
 }
 
 void HumUserController::Buttons() {
@@ -99,15 +173,7 @@ void HumUserController::Buttons() {
 }
 
 bool HumUserController::CheckDamagebleNearChar() {
-    const engine::Transform& t = transform();
-    engine::Vec3 centre = t.position() + t.up() * kKickHeight + t.forward() * kKickAhead;
-    engine::Physics::OverlapSphere(centre, kKickRadius, _overlaps, engine::layers::kAll);
-    for (engine::Collider* c : _overlaps) {
-        if (!c->sceneObject().GetComponent<IDamageble>()) continue;
-        // Our own body parts never count.
-        if (&c->transform().root() != &t) return true;
-    }
-    return false;
+    return FindKickReceiver(transform(), _overlaps) != nullptr;
 }
 
 REGISTER_COMPONENT(HumUserController);

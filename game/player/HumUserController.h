@@ -22,6 +22,7 @@ namespace game {
 
 class HumAimatorController;
 class Inventar;
+class InteractiveObject;
 
 class HumUserController : public engine::Behaviour {
 public:
@@ -43,6 +44,8 @@ public:
     bool CheckDamagebleNearChar();
     /// The search for the nearest actionable object (once a second).
     void SearchActivity();
+    /// Offers the actions of `gObj`, `dist` metres away, on the action panel.
+    void CheckActivity(engine::Transform* gObj, float dist);
     void AutoAim() {}
 
 private:
@@ -50,6 +53,9 @@ private:
     float TurnInput() const;
     engine::Vec3 LookPoint();
     void Buttons();
+
+    void OfferContainer(Inventar& container);
+    void OfferInteractive(InteractiveObject& object);
 
     std::vector<engine::Collider*> _overlaps;  // reused by the kick test
 };

@@ -108,3 +108,24 @@ TEST(Autoplay, ARecordedRunReplaysIntoTheSameSaveSlotByteForByte) {
     EXPECT_EQ(w->scene().buildIndex, 1);
     EXPECT_EQ(ReadBytes(game::GameProgress::SlotPath(0)), recordedSlot);
 }
+
+TEST(Autoplay, PlaysTheStorysBeatsInOrderAsFarAsTheGameGoes) {
+    // The beats the game can play today, in their order; the story goes on
+    // from the crate once the action panel offers what the crate holds.
+    const std::vector<std::string> expected = {
+        "main menu: pressing Play",
+        "the level: the player stands at the start",
+        "took the pistol in hand",
+        "turned the camera round to the creatures that come",
+        "walked into the save point on the square",
+        "the game is saved: the slot holds the level as it stands",
+        "back on the main menu",
+        "playing on: the level is loaded again",
+        "the level came back as it was saved",
+        "walked to the crate",
+    };
+    AutoplayRun run(13);
+    ASSERT_TRUE(run.Until(expected.back())) << run.failure;
+    ASSERT_GE(run.lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.lines[i], expected[i]);
+}

@@ -66,6 +66,11 @@ TEST(Humanoid, RigHasTheBonesTheGameLooksUpAndASkinThatFitsIt) {
     float moved = 0;
     for (size_t i = 0; i < open.positions.size(); ++i) moved = std::max(moved, glm::length(open.positions[i] - shut.positions[i]));
     EXPECT_GT(moved, 0.02f);
+    // The features face out of the front of the head, so they are drawn.
+    for (size_t t = 0; t + 2 < fm.indices.size(); t += 3) {
+        const Vec3 a = fm.positions[fm.indices[t]], b = fm.positions[fm.indices[t + 1]], c = fm.positions[fm.indices[t + 2]];
+        EXPECT_GT(glm::cross(b - a, c - a).z, 0) << "triangle " << t / 3;
+    }
 }
 
 TEST(Humanoid, SceneDataAssemblesACharacterKeepingListedBones) {
@@ -129,6 +134,18 @@ TEST(Cloth, HangsFromItsEdgeAndIsPushedOutOfCapsules) {
     EXPECT_LT(p.back().y, 1.2f) << "the rest hangs down";
     EXPECT_GT(p.back().y, 0.8f) << "and keeps its length";
     EXPECT_EQ(flag.GetComponent<MeshFilter>()->sharedMesh(), cloth.mesh()) << "drawn through the filter";
+    // Lit from either side: every vertex has a unit normal, and each face's
+    // triangles turn their normals the way of that face.
+    const Mesh& sheet = *cloth.mesh();
+    for (const Vec3& n : sheet.normals) EXPECT_NEAR(glm::length(n), 1.0f, 1e-4f);
+    for (size_t t = 0; t + 2 < sheet.indices.size(); t += 3) {
+        const Vec3 a = sheet.positions[sheet.indices[t]], b = sheet.positions[sheet.indices[t + 1]],
+                   c = sheet.positions[sheet.indices[t + 2]];
+        Vec3 face = glm::cross(b - a, c - a);
+        if (glm::length(face) > 1e-6f) {
+            EXPECT_GT(glm::dot(face, sheet.normals[sheet.indices[t]]), 0) << t / 3;
+        }
+    }
 
     // A capsule where the sheet hangs pushes it aside.
     SceneObject& pole = w->CreateObject("Pole");

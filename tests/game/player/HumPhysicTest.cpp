@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "game/player/FootIKPosition.h"
 #include "game/player/GravityAnomalia.h"
 #include "tests/game/player/PlayerTestKit.h"
 
@@ -16,11 +17,14 @@ using player_test::PlayerScene;
 namespace {
 
 /// The player without its input component, so a test sets the inputs.
+// These check the ground ray, so the feet's measurements are taken away too
+// (standing on the feet is checked with the foot grounding).
 struct Still : PlayerScene {
     explicit Still(const std::string& ground = Floor(), Vec3 at = {0, 0, 0}, const std::string& after = "")
         : PlayerScene(ground, at, after) {
         Frames(1);
         Destroy(*user());
+        Destroy(*player->GetComponent<game::FootIKPosition>());
         Frames(1);
     }
 };

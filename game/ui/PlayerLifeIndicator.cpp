@@ -1,0 +1,28 @@
+#include "game/ui/PlayerLifeIndicator.h"
+
+#include "engine/core/World.h"
+#include "engine/data/Registry.h"
+#include "engine/ui/Image.h"
+#include "game/player/HumSimpleLife.h"
+
+namespace game {
+
+void PlayerLifeIndicator::OnStart() {
+    img = GetComponent<engine::Image>();
+}
+
+void PlayerLifeIndicator::OnPhysicsStep() {
+    if (life) {
+        if (img) img->SetFillAmount(life->lifes / life->maxLife);
+        return;
+    }
+    // Bound now, filled from the next step.
+    if (engine::SceneObject* player = world().scene().FindWithTag("Player"))
+        life = player->GetComponentInChildren<HumSimpleLife>();
+}
+
+void PlayerLifeIndicator::Describe(engine::Fields<PlayerLifeIndicator>&) {}
+
+REGISTER_COMPONENT(PlayerLifeIndicator);
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// TargetActivePanel: the column of action buttons that floats over the
+// object the player could act on. The player's search fills it through
+// inst(); each button runs its action and then empties the panel, so the
+// next search builds it afresh from what is still on offer.
+//
+// Content: the panel's object (with a RectTransform) carries, somewhere at
+// or below it, a template button whose own object has the Image that shows
+// the action's icon and whose children hold the Text for its name. The
+// template stays hidden; copies stand under its parent at local x 80, the
+// first at y -80 and each next one 170 lower.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+class RectTransform;
+template <class T>
+class Fields;
+}  // namespace engine
+
+namespace game {
+
+class TargetActivePanel : public engine::Behaviour {
+public:
+    /// What a button runs.
+    using PressOnBtn = std::function<void()>;
+
+    /// The panel in use in the current run (set at start).
+    static engine::Ref<TargetActivePanel>& inst();
+    engine::Ref<engine::Transform> _baseButton;
+    engine::Ref<engine::RectTransform> _rect;
+    engine::Vec3 _offset{0, 0, 0};
+    std::vector<engine::Ref<engine::Transform>> _buttons;
+    engine::Vec3 _targetGlobalPosition{0, 0, 0};
+
+    static void Describe(engine::Fields<TargetActivePanel>& f);
+
+    void OnStart() override;
+    void OnFrame() override;
+
+    /// Adds one button; an action without an icon is never shown.
+    void AddAction(const std::string& name, const engine::SpriteRef& icon, PressOnBtn press);
+    void Clear();
+    void SetPosition(const engine::Vec3& globalPosition) { _targetGlobalPosition = globalPosition; }
+};
+
+}  // namespace game

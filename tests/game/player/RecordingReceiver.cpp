@@ -1,0 +1,7 @@
+#include "tests/game/player/RecordingReceiver.h"
+
+#include "engine/data/Registry.h"
+
+namespace player_test {
+REGISTER_COMPONENT(RecordingReceiver);
+}
