@@ -19,6 +19,8 @@
 #include "engine/core/World.h"
 #include "engine/input/InputTape.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/render/RenderSystem.h"
 #include "game/ui/GameSettings.h"
 
@@ -51,6 +53,14 @@ int Run(const app::AppOptions& o) {
     const int firstScene = replaying && !o.sceneGiven ? replay.header().scene : o.scene;
     wo.screenWidth = o.width;
     wo.screenHeight = o.height;
+    // Held until the run ends: a second copy on the same folder would
+    // overwrite this one's saves with its own.
+    engine::DataFolderLock lock;
+    std::string lockError;
+    if (!lock.Acquire(engine::Application::DataFolderFor(wo), lockError)) {
+        std::fprintf(stderr, "error: %s\n", lockError.c_str());
+        return 1;
+    }
     engine::World world(wo);
     auto& render = world.System<engine::RenderSystem>();
     // A size on the command line, or a picture of one, is this run's window:

@@ -149,7 +149,11 @@ void FieldCodec<RagdollLimb>::Read(const nlohmann::json& j, RagdollLimb& v, Load
     const std::string field = ctx.field;
     auto at = [&](const char* key) { ctx.field = field + "." + key; };
     if (!j.contains("bone")) ctx.Fail("a limb needs a \"bone\"");
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named, not bound: the lambda below captures them (clang 14 cannot
+        // capture structured bindings).
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         at(key.c_str());
         auto number = [&](std::optional<float>& out) {
             float f = 0;

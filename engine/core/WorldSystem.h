@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Scene;
 class World;
 
 class WorldSystem {
@@ -26,6 +27,10 @@ public:
     /// not this system's (an entry no system takes is a content error).
     /// Throw std::runtime_error for a bad value.
     virtual bool ReadSetting(const std::string& key, const nlohmann::json& value) { return false; }
+    /// After a scene file is read, before it replaces the running scene:
+    /// throw ContentError (naming `fileName`) to refuse content that would
+    /// misbehave, such as two containers sharing one save identity.
+    virtual void CheckScene(const Scene& scene, const std::string& fileName) {}
     /// Before a new scene is built: drop per-scene settings back to defaults.
     virtual void ResetSettings() {}
     /// After a new scene's behaviours got OnLoad and OnEnable, before any

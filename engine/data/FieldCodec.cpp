@@ -1,6 +1,9 @@
 #include "engine/data/FieldCodec.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
 
 #include "engine/data/Registry.h"
 
@@ -29,9 +32,46 @@ std::string KindOf(const nlohmann::json& j) {
     }
 }
 
+std::optional<long long> WholeNumber(const nlohmann::json& j, long long min,
+                                     unsigned long long max) {
+    if (j.is_number_unsigned()) {
+        unsigned long long u = j.get<unsigned long long>();
+        if (u > max) return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (j.is_number_integer()) {
+        long long s = j.get<long long>();
+        if (s < min || (s > 0 && static_cast<unsigned long long>(s) > max)) return std::nullopt;
+        return s;
+    }
+    if (j.is_number_float()) {
+        // Checked as a double before it is converted: a conversion out of
+        // range is undefined. The bounds of 64-bit types round up to a power
+        // of two, which is itself out of range, hence the strict "<".
+        double d = j.get<double>();
+        if (d != std::trunc(d)) return std::nullopt;
+        if (!(d >= static_cast<double>(min) && d < static_cast<double>(max) + 1.0))
+            return std::nullopt;
+        return static_cast<long long>(d);
+    }
+    return std::nullopt;
+}
+
+void FailWholeNumber(const nlohmann::json& j, long long min, unsigned long long max,
+                     LoadContext& ctx) {
+    if (!j.is_number()) ctx.Fail("expected a whole number, got " + KindOf(j));
+    ctx.Fail("expected a whole number from " + std::to_string(min) + " to " +
+             std::to_string(max) + ", got " + j.dump());
+}
+
 float ReadNumber(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + KindOf(j));
-    return j.get<float>();
+    // A float field cannot hold more; rounding 1e300 to infinity would hide
+    // the mistake.
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        ctx.Fail("the number " + j.dump() + " is out of range for a float");
+    return static_cast<float>(d);
 }
 
 void ReadFloats(const nlohmann::json& j, float* out, int count, LoadContext& ctx) {
@@ -115,14 +155,15 @@ void FieldCodec<Color>::Read(const nlohmann::json& j, Color& v, LoadContext& ctx
     }
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        int n = 0;
-        if (s.size() == 7 && s[0] == '#')
-            n = std::sscanf(s.c_str() + 1, "%02x%02x%02x", &r, &g, &b);
-        else if (s.size() == 9 && s[0] == '#')
-            n = std::sscanf(s.c_str() + 1, "%02x%02x%02x%02x", &r, &g, &b, &a) - 1;
-        if (n == 3) {
-            v = Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        // Hex digits only: sscanf's %x would also take signs and spaces.
+        const bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                         std::all_of(s.begin() + 1, s.end(),
+                                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+        if (hex) {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
+                c[i] = static_cast<float>(std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
+            v = Color{c[0], c[1], c[2], c[3]};
             return;
         }
     }

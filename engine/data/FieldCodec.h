@@ -3,6 +3,9 @@
 // checks the JSON value's kind and fails through ctx with a clear message.
 // Specialise it for a new field type next to that type.
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -43,17 +46,26 @@ struct FieldCodec<bool> {
     }
 };
 
+namespace detail {
+/// The whole number `j` holds, if it holds one within [min, max]; checked
+/// before any conversion, so no value can wrap or overflow.
+std::optional<long long> WholeNumber(const nlohmann::json& j, long long min,
+                                     unsigned long long max);
+[[noreturn]] void FailWholeNumber(const nlohmann::json& j, long long min, unsigned long long max,
+                                  LoadContext& ctx);
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& v, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = j.get<T>();
-        } else if (j.is_number_float() &&
-                   j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
-            v = static_cast<T>(j.get<double>());
-        } else {
-            ctx.Fail("expected a whole number, got " + detail::KindOf(j));
-        }
+        constexpr long long min = static_cast<long long>(std::numeric_limits<T>::min());
+        // 64-bit unsigned fields take what a signed 64-bit value can hold.
+        constexpr unsigned long long max =
+            std::min<unsigned long long>(std::numeric_limits<T>::max(),
+                                         std::numeric_limits<long long>::max());
+        std::optional<long long> n = detail::WholeNumber(j, min, max);
+        if (!n) detail::FailWholeNumber(j, min, max, ctx);
+        v = static_cast<T>(*n);
     }
 };
 

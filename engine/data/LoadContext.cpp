@@ -1,11 +1,17 @@
 #include "engine/data/LoadContext.h"
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void LoadContext::Fail(const std::string& message) const {
-    std::string where = file_ + ": " + (objectPath.empty() ? "/" : objectPath);
-    if (!component.empty()) where += ": " + component + (field.empty() ? "" : "." + field);
-    throw ContentError(where + ": " + message);
+    std::string where = file_ + ": " + (objectPath.empty() ? "/" : Shorten(objectPath, 400));
+    if (!component.empty())
+        where += ": " + component + (field.empty() ? "" : "." + field);
+    else if (!field.empty())
+        where += ": " + field;  // the object's own position, rotation or scale
+    // Messages quote the values they refuse; a huge one is cut.
+    throw ContentError(where + ": " + Shorten(message, 400));
 }
 
 void LoadContext::Defer(std::string path, std::function<std::string(SceneObject&)> bind) {

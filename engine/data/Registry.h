@@ -112,6 +112,13 @@ public:
                                      (static_cast<T&>(c).*method)(j.get<Arg>());
                                  },
                                  [](const nlohmann::json& j) {
+                                     // A whole number must fit: get<int> would wrap.
+                                     if constexpr (std::is_integral_v<Arg> &&
+                                                   !std::is_same_v<Arg, bool>)
+                                         return detail::WholeNumber(
+                                                    j, std::numeric_limits<Arg>::min(),
+                                                    std::numeric_limits<Arg>::max())
+                                             .has_value();
                                      try {
                                          (void)j.get<Arg>();
                                          return true;

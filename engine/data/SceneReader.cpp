@@ -1,6 +1,7 @@
 #include "engine/data/SceneReader.h"
 
 #include "engine/core/Layers.h"
+#include "engine/core/Log.h"
 #include "engine/data/ContentPath.h"
 #include "engine/data/Registry.h"
 
@@ -20,9 +21,18 @@ bool IsObjectKey(const std::string& k) {
 }  // namespace
 
 nlohmann::json SceneReader::Parse(const std::string& text, const std::string& file) {
+    auto depthLimit = [&file](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if (depth > kMaxNesting &&
+            (event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start))
+            throw ContentError(file + ": nested deeper than " + std::to_string(kMaxNesting) +
+                               " lists and objects");
+        return true;
+    };
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        return nlohmann::json::parse(text, depthLimit);
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers out of range alike.
         throw ContentError(file + ": not valid JSON: " + e.what());
     }
 }
@@ -89,13 +99,15 @@ void SceneReader::ReadProperties(const nlohmann::json& j, SceneObject& o) {
     }
     if (j.contains("layer")) {
         const auto& l = j["layer"];
-        int layer = -1;
-        if (l.is_number_integer())
-            layer = l.get<int>();
+        long long layer = -1;
+        if (l.is_number_unsigned())
+            layer = l.get<unsigned long long>() > 31 ? 32 : l.get<long long>();
+        else if (l.is_number_integer())
+            layer = l.get<long long>();
         else if (l.is_string())
             layer = LayerFromName(l.get<std::string>());
         if (layer < 0 || layer > 31) ctx_.Fail("\"layer\" must be 0..31 or a layer name");
-        o.SetLayer(layer);
+        o.SetLayer(static_cast<int>(layer));
     }
     if (j.contains("active")) {
         if (!j["active"].is_boolean()) ctx_.Fail("\"active\" must be true or false");
@@ -208,11 +220,12 @@ std::unique_ptr<Scene> World::BuildScene(const std::string& text, const std::str
     if (!j.is_object()) throw ContentError(fileName + ": a scene is a JSON object");
     for (auto& [key, value] : j.items())
         if (key != "objects" && key != "settings")
-            throw ContentError(fileName + ": unknown scene key \"" + key + "\"");
+            throw ContentError(fileName + ": unknown scene key \"" + Shorten(key) + "\"");
     auto fresh = std::make_unique<Scene>(*this, false, fileName);
     LoadContext ctx(*this, fileName);
     SceneReader reader(*this, *fresh, ctx);
     reader.ReadTop(j.value("objects", nlohmann::json::array()));
+    for (auto& s : systems_) s->CheckScene(*fresh, fileName);
     return fresh;
 }
 
@@ -233,7 +246,7 @@ void World::ApplySettings(const std::string& text, const std::string& fileName) 
         } catch (const std::exception& e) {
             throw ContentError(fileName + ": settings." + key + ": " + e.what());
         }
-        if (!taken) throw ContentError(fileName + ": unknown setting \"" + key + "\"");
+        if (!taken) throw ContentError(fileName + ": unknown setting \"" + Shorten(key) + "\"");
     }
 }
 

@@ -32,8 +32,15 @@ public:
     /// Reads a list of top-level objects, then resolves the references.
     std::vector<SceneObject*> ReadTop(const nlohmann::json& objects);
 
-    /// Parses JSON text with the file's name in any error.
+    /// Parses JSON text with the file's name in any error (syntax, a number
+    /// out of range, nesting deeper than kMaxNesting).
     static nlohmann::json Parse(const std::string& text, const std::string& file);
+
+    /// The deepest nesting of lists and objects a content file may have.
+    /// Reading a scene walks its objects recursively, so a bound here is what
+    /// keeps a hostile file from exhausting the stack; real content stays
+    /// far below it.
+    static constexpr int kMaxNesting = 128;
 
 private:
     void ReadProperties(const nlohmann::json& j, SceneObject& o);

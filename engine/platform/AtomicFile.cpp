@@ -1,6 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,27 @@ std::string Errno() { return std::strerror(errno); }
 
 }  // namespace
 
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
+    std::filesystem::path temp = path;
+    temp += ".tmp-" + std::to_string(::getpid());
+    return temp;
+}
+
+int CreateTemporaryFile(const std::filesystem::path& temp) {
+    for (int attempt = 0;; ++attempt) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST || attempt > 0) return fd;
+        // Only a process with our id writes this name, and we are not
+        // writing it: what is there was left behind by a crash. A folder is
+        // not ours to remove.
+        struct stat st {};
+        if (::lstat(temp.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(temp.c_str()) != 0) {
+            errno = EEXIST;
+            return -1;
+        }
+    }
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error) {
     namespace fs = std::filesystem;
@@ -30,12 +52,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         fs::create_directories(folder, ec);
         if (ec) return Fail(error, "cannot create folder " + folder.string() + ": " + ec.message());
     }
-    // The process id keeps two programs writing the same store from sharing
-    // one temporary file.
-    fs::path temp = path;
-    temp += ".tmp-" + std::to_string(::getpid());
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fs::path temp = TemporaryPathFor(path);
+    int fd = CreateTemporaryFile(temp);
     if (fd < 0) return Fail(error, "cannot create " + temp.string() + ": " + Errno());
     const char* p = bytes.data();
     size_t left = bytes.size();

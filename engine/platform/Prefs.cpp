@@ -1,10 +1,13 @@
 #include "engine/platform/Prefs.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
@@ -27,9 +30,27 @@ nlohmann::json EncodeFloat(float v) {
     return static_cast<double>(v);
 }
 
+bool DecodeInt(const nlohmann::json& j, int& out) {
+    // Range-checked before the conversion: a value past 32 bits would wrap.
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)) return false;
+    } else if (j.is_number_integer()) {
+        int64_t v = j.get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) return false;
+    } else {
+        return false;
+    }
+    out = j.get<int>();
+    return true;
+}
+
 bool DecodeFloat(const nlohmann::json& j, float& out) {
     if (j.is_number()) {
-        out = static_cast<float>(j.get<double>());
+        // Beyond a float's range it would turn into an infinity that was
+        // never stored.
+        double d = j.get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) return false;
+        out = static_cast<float>(d);
         return true;
     }
     if (j.is_string()) {
@@ -228,30 +249,31 @@ bool PrefsStore::Decode(const std::string& text, std::map<std::string, Value>& v
     for (auto& [key, value] : j.items()) {
         if (key == "format") continue;
         if (key != "ints" && key != "floats" && key != "strings") {
-            why = "unknown entry \"" + key + "\"";
+            why = "unknown entry \"" + Shorten(key) + "\"";
             return false;
         }
         if (!value.is_object()) {
-            why = "\"" + key + "\" is not an object";
+            why = "\"" + Shorten(key) + "\" is not an object";
             return false;
         }
         for (auto& [name, v] : value.items()) {
             if (key == "ints") {
-                if (!v.is_number_integer() || v.get<int64_t>() != static_cast<int64_t>(v.get<int>())) {
-                    why = "int \"" + name + "\" is not a 32-bit whole number";
+                int i = 0;
+                if (!DecodeInt(v, i)) {
+                    why = "int \"" + Shorten(name) + "\" is not a 32-bit whole number";
                     return false;
                 }
-                out[name] = v.get<int>();
+                out[name] = i;
             } else if (key == "floats") {
                 float f = 0;
                 if (!DecodeFloat(v, f)) {
-                    why = "float \"" + name + "\" is not a number";
+                    why = "float \"" + Shorten(name) + "\" is not a number a float can hold";
                     return false;
                 }
                 out[name] = f;
             } else {
                 if (!v.is_string()) {
-                    why = "string \"" + name + "\" is not a string";
+                    why = "string \"" + Shorten(name) + "\" is not a string";
                     return false;
                 }
                 out[name] = v.get<std::string>();

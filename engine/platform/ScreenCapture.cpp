@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include "engine/core/Camera.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/AtomicFile.h"
@@ -32,14 +33,30 @@ ScreenCapture::ScreenCapture(World& world) : WorldSystem(world) {}
 
 ScreenCapture& ScreenCapture::Get() { return World::Current().System<ScreenCapture>(); }
 
-void ScreenCapture::CaptureScreenshot(const std::string& path, int supersize) {
-    Get().Enqueue(path, supersize);
+void ScreenCapture::CaptureScreenshot(const std::string& fileName, int supersize) {
+    if (!IsScreenshotName(fileName)) {
+        LogWarning("screenshot not taken: \"" + Shorten(fileName) +
+                   "\" is not a plain file name ending in .png");
+        return;
+    }
+    ScreenCapture& capture = Get();
+    capture.Enqueue(
+        std::filesystem::path(Application::DataFolderFor(capture.world().options())) / fileName,
+        supersize);
 }
 
-void ScreenCapture::Enqueue(const std::string& path, int supersize) {
-    std::filesystem::path p(path);
-    if (p.is_relative()) p = std::filesystem::path(Application::DataFolderFor(world().options())) / p;
-    pending_.push_back({p, std::clamp(supersize, 1, kMaxSupersize)});
+bool ScreenCapture::IsScreenshotName(std::string_view fileName) {
+    constexpr std::string_view kExtension = ".png";
+    if (fileName.size() <= kExtension.size() || fileName.front() == '.' ||
+        fileName.substr(fileName.size() - kExtension.size()) != kExtension)
+        return false;
+    return std::none_of(fileName.begin(), fileName.end(), [](char c) {
+        return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+void ScreenCapture::Enqueue(const std::filesystem::path& path, int supersize) {
+    pending_.push_back({path, std::clamp(supersize, 1, kMaxSupersize)});
 }
 
 void ScreenCapture::SetWriter(Writer writer) { writer_ = std::move(writer); }

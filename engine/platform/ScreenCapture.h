@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -22,7 +23,7 @@ namespace engine {
 class ScreenCapture : public WorldSystem {
 public:
     struct Request {
-        std::filesystem::path path;  ///< absolute: relative names go under the data folder
+        std::filesystem::path path;  ///< where the PNG goes
         int supersize = 1;           ///< 1..16
     };
     /// Writes one request; false with a message when it fails.
@@ -31,10 +32,17 @@ public:
     explicit ScreenCapture(World& world);
     static ScreenCapture& Get();
 
-    /// Asks for a PNG of the screen at `supersize` times its resolution, in
-    /// `path` (relative to the persistent data folder unless absolute).
-    static void CaptureScreenshot(const std::string& path, int supersize = 1);
-    void Enqueue(const std::string& path, int supersize);
+    /// Asks for a PNG of the screen at `supersize` times its resolution,
+    /// named `fileName` in the persistent data folder. Only a plain file name
+    /// ending in ".png" is taken: no folders, no way out of the data folder,
+    /// and so never one of the game's own files (preferences, save slots).
+    /// Anything else is refused with a warning and nothing is written.
+    static void CaptureScreenshot(const std::string& fileName, int supersize = 1);
+    /// Whether CaptureScreenshot takes `fileName`.
+    static bool IsScreenshotName(std::string_view fileName);
+    /// The same into a path the user chose (the app's --screenshot), taken
+    /// as given: never for names that come from content or game code.
+    void Enqueue(const std::filesystem::path& path, int supersize);
 
     void SetWriter(Writer writer);
     bool hasWriter() const { return static_cast<bool>(writer_); }

@@ -181,7 +181,9 @@ const GpuTexture* GpuCache::GetTexture(const Texture& t) {
         std::string error;
         bool read = false;
         try {
-            read = ReadImage(ResolveContentPath(contentRoot_, t.path).string(), image, error);
+            // Through the content reader: only regular files inside the
+            // content folder, of a bounded size.
+            read = DecodeImage(ReadContentFile(contentRoot_, t.path), t.path, image, error);
         } catch (const std::exception& ex) {
             error = ex.what();
         }

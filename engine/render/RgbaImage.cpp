@@ -55,12 +55,13 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string& erro
     return true;
 }
 
-bool ReadImage(const std::string& path, RgbaImage& out, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+namespace {
+
+bool Take(stbi_uc* pixels, int w, int h, const std::string& name, RgbaImage& out,
+          std::string& error) {
     if (!pixels) {
         const char* why = stbi_failure_reason();
-        error = "cannot read the image " + path + ": " + (why ? why : "unknown format");
+        error = "cannot read the image " + name + ": " + (why ? why : "unknown format");
         return false;
     }
     out.width = w;
@@ -68,6 +69,22 @@ bool ReadImage(const std::string& path, RgbaImage& out, std::string& error) {
     out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
     stbi_image_free(pixels);
     return true;
+}
+
+}  // namespace
+
+bool ReadImage(const std::string& path, RgbaImage& out, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    return Take(pixels, w, h, path, out, error);
+}
+
+bool DecodeImage(const std::string& bytes, const std::string& name, RgbaImage& out,
+                 std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    return Take(pixels, w, h, name, out, error);
 }
 
 }  // namespace engine

@@ -25,5 +25,8 @@ struct RgbaImage {
 bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
 /// Reads a PNG (or another format stb_image knows) as RGBA.
 bool ReadImage(const std::string& path, RgbaImage& out, std::string& error);
+/// The same from a file's bytes; `name` is for the message.
+bool DecodeImage(const std::string& bytes, const std::string& name, RgbaImage& out,
+                 std::string& error);
 
 }  // namespace engine

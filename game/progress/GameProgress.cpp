@@ -168,7 +168,6 @@ GameProgress::GameSavedInfo GameProgress::Gather() {
 
 void GameProgress::SaveSlot(int slotNum) {
     if (ProgressLinks::TakeGunsAway) ProgressLinks::TakeGunsAway();
-    engine::Prefs::SetInt(_mainQuestParam, MainQuest());
     VarnLodSystem::ForceActivateAll();
     // The whole record is gathered before the file is touched, and the file
     // is written to a temporary one that replaces the slot only when it is
@@ -184,6 +183,9 @@ void GameProgress::SaveSlot(int slotNum) {
     savefile::AtomicFileWriter out(path);
     _allGameSerialazer().Serialize(info, out);
     out.Commit();
+    // The counter goes with the slot it belongs to: after a failed save the
+    // stored one still matches the old slot.
+    engine::Prefs::SetInt(_mainQuestParam, MainQuest());
 }
 
 void GameProgress::Apply(const GameSavedInfo& info) {

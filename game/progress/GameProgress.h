@@ -64,8 +64,9 @@ public:
     static int MainQuest() { return _mainQuestProgress(); }
     static void SetMainQuest(int value) { _mainQuestProgress() = value; }
 
-    /// Writes the running scene to slot `slotNum`. Throws savefile::SlotError
-    /// when the file cannot be written; the previous slot is then untouched.
+    /// Writes the running scene to slot `slotNum`, then the counter to the
+    /// preferences. Throws savefile::SlotError when the file cannot be
+    /// written; the previous slot and the stored counter are then untouched.
     static void SaveSlot(int slotNum);
     /// Restores slot `slotNum` into the running scene; without a file only
     /// the counter is reset to 0. Throws savefile::SlotError for a file that

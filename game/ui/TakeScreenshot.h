@@ -1,6 +1,8 @@
 #pragma once
 // TakeScreenshot: the Backslash key writes a numbered screenshot under the
-// application's data folder.
+// application's data folder. Numbering continues after the highest
+// Screenshot_<n>.png already there, so a new session never overwrites the
+// pictures of an earlier one.
 
 #include "engine/core/Behaviour.h"
 

@@ -23,8 +23,17 @@ public:
     /// None: a save point is never offered as an action.
     engine::SpriteRef GetIcon() override { return nullptr; }
 
-    /// What entering the trigger does, for the object that entered.
+    /// What entering the trigger does, for the object that entered. When
+    /// the save fails, the point and the ones it would arm stay as they were
+    /// and the message line says so.
     void Entered(engine::SceneObject& other);
+
+    /// Seconds the failure line shows; the trigger waits as long before it
+    /// saves again.
+    static constexpr float kFailureSeconds = 3.0f;
+
+private:
+    float _retryAfter = -1;
 };
 
 }  // namespace game

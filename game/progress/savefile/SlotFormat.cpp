@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/Log.h"
+
 namespace game::savefile {
 
 namespace {
@@ -39,8 +41,9 @@ struct StringWriter final : pugi::xml_writer {
     }
 };
 
+/// A value from the file, quoted for a message; a huge one is cut.
 std::string Quoted(std::string_view text) {
-    return std::string("\"").append(text).append("\"");
+    return std::string("\"").append(engine::Shorten(text)).append("\"");
 }
 
 std::string ElementPath(pugi::xml_node at) {
@@ -210,6 +213,12 @@ void DocumentWriter::Text(pugi::xml_node element, const char* text, size_t lengt
 }
 
 void DocumentWriter::Vector(const char* name, const engine::Vec3& v) {
+    // The reader refuses such a file: writing it would replace a good slot
+    // with one that never loads.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(v[i]))
+            throw SlotError(std::string("cannot save ").append(name).append(": ") +
+                            FormatFloat(v[i]) + " is not a finite coordinate");
     pugi::xml_node e = root_.append_child(name);
     const char* axes[3] = {"x", "y", "z"};
     char buf[kNumberChars];
@@ -316,6 +325,9 @@ engine::Vec3 DocumentReader::Vector(pugi::xml_node element) const {
         if (axis < 0 || axis > 2) continue;
         std::optional<float> f = ParseFloat(c.child_value());
         if (!f) Fail(c, Quoted(c.child_value()).append(" is not a float"));
+        // The file can spell them, but a player at NaN or at infinity is
+        // not a place to put anyone.
+        if (!std::isfinite(*f)) Fail(c, Quoted(c.child_value()).append(" is not a finite coordinate"));
         v[axis] = *f;
     }
     return v;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/platform/AtomicFile.h"
 #include "game/progress/savefile/SlotFormat.h"
 
 namespace game::savefile {
@@ -25,16 +26,16 @@ namespace {
 }  // namespace
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path) {
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    return tmp;
+    return engine::TemporaryPathFor(path);
 }
 
 // ------------------------------------------------------------------ writing
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path path)
     : path_(std::move(path)), tmp_(TemporaryPathFor(path_)) {
-    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Never a fixed name opened with truncation: two games saving into one
+    // folder would write into each other's half-finished file.
+    fd_ = engine::CreateTemporaryFile(tmp_);
     if (fd_ < 0) Fail("cannot create", tmp_, errno);
 }
 

@@ -50,7 +50,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 /// The whole content of `path`. Throws SlotError when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
-/// The temporary file a save of `path` writes first.
+/// The temporary file a save of `path` writes first (named after this
+/// process, created exclusively).
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
 
 }  // namespace game::savefile

@@ -87,7 +87,11 @@ std::unique_ptr<GameContentAsset> GameContentAsset::Parse(engine::World& world, 
     if (!j.is_object()) throw engine::ContentError(file + ": the content asset is a JSON object");
     auto asset = std::make_unique<GameContentAsset>();
     std::map<std::string, engine::SpriteRef> drawn;  // one sprite per name, however often named
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        // Named, not bound: lambdas below capture them (clang 14 cannot
+        // capture structured bindings).
+        const std::string& key = item.key();
+        const nlohmann::json& value = item.value();
         const std::string where = file + ": " + key + ": ";
         auto expectName = [&](const char* what) {
             if (!value.is_string() && !value.is_null())

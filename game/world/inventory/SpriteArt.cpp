@@ -136,7 +136,8 @@ Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
         ctx.component = "shape";
         ctx.Fail("unknown shape \"" + kind + "\" (one of: rect, circle, ring, line, polygon)");
     }
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();  // captured below: no structured binding
         static const char* const kKeys[] = {"shape", "at",   "size", "center", "radius",
                                             "width", "from", "to",   "points", "color"};
         if (std::none_of(std::begin(kKeys), std::end(kKeys),

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/core/Camera.h"
@@ -33,6 +36,7 @@ public:
     std::string label = "none";
     Mood mood = Mood::Calm;
     Vec3 offset{0};
+    Color tint{1, 1, 1, 1};
     std::vector<int> list;
     Ref<SceneObject> target;
     Ref<Probe> partner;
@@ -52,6 +56,7 @@ public:
         f.Field("label", &Probe::label);
         f.Field("mood", &Probe::mood);
         f.Field("offset", &Probe::offset);
+        f.Field("tint", &Probe::tint);
         f.Field("list", &Probe::list);
         f.Field("target", &Probe::target);
         f.Field("partner", &Probe::partner);
@@ -183,6 +188,151 @@ TEST_F(Data, BadContentIsRefusedWithOneClearMessageAndTheSceneStays) {
     }
     EXPECT_THROW(world->LoadScene(5), ContentError);
     EXPECT_THROW(ResolveContentPath(content.path(), "/etc/passwd"), ContentError);
+}
+
+namespace {
+
+std::string Nested(int depth, const std::string& open, const std::string& inner,
+                   const std::string& close) {
+    std::string s;
+    s.reserve(depth * (open.size() + close.size()) + inner.size());
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+}  // namespace
+
+TEST_F(Data, ValuesOutOfRangeAreRefusedNotChanged) {
+    world->LoadScene(1);
+    auto probe = [](const std::string& fields) {
+        return R"({"objects": [{"name": "A", "components": [{"type": "Probe", )" + fields + "}]}]}";
+    };
+    auto object = [](const std::string& keys) {
+        return R"({"objects": [{"name": "A", )" + keys + "}]}";
+    };
+    struct Case {
+        std::string scene;
+        const char* message;
+    } cases[] = {
+        {probe(R"("count": 4294967297)"),
+         "bad.json: /A: Probe.count: expected a whole number from -2147483648 to 2147483647, got "
+         "4294967297"},
+        {probe(R"("count": 18446744073709551615)"), "Probe.count: expected a whole number from"},
+        {probe(R"("count": -2147483649)"), "Probe.count: expected a whole number from"},
+        // Converting these to an int would be undefined behaviour.
+        {probe(R"("count": 1e20)"), "Probe.count: expected a whole number from"},
+        {probe(R"("count": -1e20)"), "Probe.count: expected a whole number from"},
+        {probe(R"("count": 2.5)"), "Probe.count: expected a whole number from"},
+        {probe(R"("list": [1, 1e10])"), "Probe.list[1]: expected a whole number from"},
+        {probe(R"("onPoke": [{"target": "/A", "component": "Probe", "method": "Add",
+                              "argument": 4294967297}])"),
+         "Probe.onPoke: Probe.Add cannot take the argument 4294967297"},
+        {probe(R"("speed": 1e300)"), "Probe.speed: the number 1e+300 is out of range for a float"},
+        {probe(R"("offset": [0, -1e39, 0])"), "Probe.offset: the number -1e+39 is out of range"},
+        {probe(R"("tint": "#-1-1-1")"), "Probe.tint: expected [r, g, b(, a)] or \"#rrggbb\""},
+        {probe(R"("tint": "# 1 2 3")"), "Probe.tint: expected"},
+        {probe(R"("tint": "#12345g")"), "Probe.tint: expected"},
+        {object(R"("position": [1e300, 0, 0])"), "bad.json: /A: position: the number 1e+300"},
+        {object(R"("rotation": [0, "x", 0])"), "bad.json: /A: rotation: expected a number"},
+        {object(R"("scale": [1, 1])"), "bad.json: /A: scale: expected a list of 3 numbers"},
+        {object(R"("layer": 4294967297)"), "bad.json: /A: \"layer\" must be 0..31"},
+        {object(R"("layer": 18446744073709551615)"), "bad.json: /A: \"layer\" must be 0..31"},
+        // Too big for any number type: the parser's own message, with the file.
+        {probe(R"("speed": 1e999)"), "bad.json: not valid JSON"},
+        {probe(R"("count": 1e999)"), "bad.json: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::string error = LoadError(c.scene);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.scene << "\ngot: " << error;
+        EXPECT_NE(world->scene().Find("/Other"), nullptr) << c.message;
+    }
+    // The edges themselves are fine.
+    world->LoadSceneJson(probe(R"("count": -2147483648, "list": [2147483647, 3e3, -0.0],
+                                  "speed": 3.4e38, "tint": "#ff8000")"),
+                         "edges.json");
+    Probe* p = world->scene().Find("A")->GetComponent<Probe>();
+    EXPECT_EQ(p->count, -2147483647 - 1);
+    EXPECT_EQ(p->list, (std::vector<int>{2147483647, 3000, 0}));
+    EXPECT_FLOAT_EQ(p->speed, 3.4e38f);
+    EXPECT_EQ(p->tint, (Color{1, 128 / 255.0f, 0, 1}));
+}
+
+TEST_F(Data, DeepNestingIsRefusedAtParseTimeNamingTheFile) {
+    world->LoadScene(1);
+    const std::string tooDeep[] = {
+        // Reading objects is recursive: this once overflowed the stack.
+        R"({"objects": [)" + Nested(20000, R"({"name": "N", "children": [)", "", "]}") + "]}",
+        R"({"objects": [{"name": "A", "components": [{"type": "Probe", "list": )" +
+            Nested(1000000, "[", "", "]") + "}]}]}",
+        Nested(200, R"({"a": )", "1", "}"),
+    };
+    for (const std::string& text : tooDeep) {
+        std::string error = LoadError(text);
+        EXPECT_NE(error.find("bad.json: nested deeper than 128 lists and objects"),
+                  std::string::npos)
+            << error.substr(0, 300);
+        EXPECT_NE(world->scene().Find("/Other"), nullptr);
+    }
+    // Nesting that real content uses loads.
+    world->LoadSceneJson(
+        R"({"objects": [)" + Nested(40, R"({"name": "N", "children": [)", "", "]}") + "]}",
+        "deep.json");
+    EXPECT_NE(world->scene().Find("N"), nullptr);
+}
+
+TEST_F(Data, EchoedValuesAreCutAndEveryTransformFieldIsNamed) {
+    world->LoadScene(1);
+    const std::string huge(1 << 20, 'k');
+    for (const std::string& text :
+         {R"({"objects": [{"name": "A", ")" + huge + R"(": 1}]})",
+          R"({"objects": [{"name": "A", "components": [{"type": ")" + huge + R"("}]}]})",
+          R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": ")" + huge +
+              R"("}]}]})",
+          R"({"objects": [{"name": ")" + huge + R"(", "x": 1}]})"}) {
+        std::string error = LoadError(text);
+        EXPECT_NE(error.find("bad.json: /"), std::string::npos) << error.substr(0, 300);
+        EXPECT_LT(error.size(), 1200u) << error.substr(0, 300);
+    }
+}
+
+TEST_F(Data, ContentIsReadOnlyFromRegularFilesInsideTheContentFolder) {
+    namespace fs = std::filesystem;
+    TempDir outside;
+    std::ofstream(outside.path() / "secret.json") << R"({"objects": []})";
+    Write("scenes/real.json", R"({"objects": [{"name": "Real"}]})");
+    fs::create_symlink(outside.path() / "secret.json", content.path() / "scenes/out.json");
+    fs::create_symlink(content.path() / "scenes/real.json", content.path() / "scenes/in.json");
+    fs::create_symlink("/dev/zero", content.path() / "scenes/zero.json");
+    ASSERT_EQ(::mkfifo((content.path() / "scenes/fifo.json").c_str(), 0600), 0);
+    {
+        // Sparse: costs no disk, but is past the cap.
+        std::ofstream(content.path() / "scenes/huge.json");
+        fs::resize_file(content.path() / "scenes/huge.json", kMaxContentFileBytes + 1);
+    }
+    struct Case {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"scenes/out.json", "scenes/out.json: leads outside the content folder"},
+        {"scenes/zero.json", "scenes/zero.json: leads outside the content folder"},
+        {"scenes/fifo.json", "not a regular file"},
+        {"scenes/huge.json", "larger than the 64 MiB a content file may be"},
+        {"scenes/missing.json", "scenes/missing.json: cannot read"},
+    };
+    for (const Case& c : cases) {
+        try {
+            world->LoadSceneFile(c.file);
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(ReadContentFile(content.path(), "scenes/fifo.json"), ContentError);
+    // A link that stays inside the folder is followed.
+    world->LoadSceneFile("scenes/in.json");
+    EXPECT_NE(world->scene().Find("Real"), nullptr);
 }
 
 TEST_F(Data, InstantiateCopiesValuesAndRemapsInnerReferences) {

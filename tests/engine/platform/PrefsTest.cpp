@@ -106,6 +106,10 @@ TEST(Prefs, AnUnreadableStoreIsSetAsideAndTheGameStartsEmpty) {
         R"({"format": 2, "ints": {}})",
         R"({"format": 1, "ints": {"a": "x"}})",
         R"({"format": 1, "ints": {"a": 5000000000}})",
+        // Past 64 bits these once wrapped round to -1 and 5.
+        R"({"format": 1, "ints": {"a": 18446744073709551615}})",
+        R"({"format": 1, "ints": {"a": -2147483649}})",
+        R"({"format": 1, "floats": {"a": 1e300}})",
         R"({"format": 1, "floats": {"a": true}})",
         R"({"format": 1, "strings": {"a": 1}})",
         R"({"format": 1, "extra": {}})",

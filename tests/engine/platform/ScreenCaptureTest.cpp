@@ -58,9 +58,9 @@ TEST_F(SmallScreen, HeadlessCaptureIsTheBackgroundColourAtSupersizeResolution) {
 }
 
 TEST_F(SmallScreen, WithoutACameraTheCaptureIsBlackAndSupersizeIsAtLeastOne) {
-    ScreenCapture::CaptureScreenshot("shots/a.png", 0);
+    ScreenCapture::CaptureScreenshot("a.png", 0);
     world.StepFrame(0.02f);
-    Image img = Load(dir.path() / "shots/a.png");
+    Image img = Load(dir.path() / "a.png");
     ASSERT_EQ(img.width, 40);
     ASSERT_EQ(img.height, 30);
     EXPECT_EQ(img.rgb[0] + img.rgb[1] + img.rgb[2], 0);
@@ -74,7 +74,8 @@ TEST_F(SmallScreen, AnInstalledWriterReceivesTheRequests) {
         return true;
     });
     ScreenCapture::CaptureScreenshot("Screenshot_3.png", 2);
-    ScreenCapture::CaptureScreenshot("/tmp/elsewhere.png", 99);
+    // The app's --screenshot: a path the user chose, taken as given.
+    world.System<ScreenCapture>().Enqueue("/tmp/elsewhere.png", 99);
     world.StepFrame(0.02f);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].path, dir.path() / "Screenshot_3.png");
@@ -89,4 +90,39 @@ TEST_F(SmallScreen, ImpossibleSizesAreRefusedWithAMessage) {
     EXPECT_FALSE(ScreenCapture::WriteSolidPng(dir.path() / "x.png", 20000, 10, Color{}, error));
     EXPECT_NE(error.find("20000"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.png"));
+}
+
+TEST_F(SmallScreen, OnlyPlainPngNamesInTheDataFolderAreTaken) {
+    testing_support::TempDir outside;
+    std::filesystem::create_directory(dir.path() / "sub");
+    const std::string refused[] = {
+        "../x.png",
+        "../../x.png",
+        "sub/x.png",
+        "shots/new.png",
+        (outside.path() / "x.png").string(),
+        "prefs.json",
+        "saveSlot0.1.0_0",
+        "Screenshot_1",
+        ".png",
+        ".hidden.png",
+        "",
+        std::string("a\nb.png"),
+        "..\\x.png",
+    };
+    for (const std::string& name : refused) {
+        EXPECT_FALSE(ScreenCapture::IsScreenshotName(name)) << name;
+        ScreenCapture::CaptureScreenshot(name, 1);
+    }
+    EXPECT_TRUE(world.System<ScreenCapture>().pending().empty());
+    world.StepFrame(0.02f);
+    EXPECT_FALSE(std::filesystem::exists(outside.path() / "x.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shots"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "sub"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.json"));
+    EXPECT_NE(world.logLines().back().find("not a plain file name ending in .png"),
+              std::string::npos);
+
+    for (const char* name : {"Screenshot_0.png", "my shot.png", "x.png"})
+        EXPECT_TRUE(ScreenCapture::IsScreenshotName(name)) << name;
 }

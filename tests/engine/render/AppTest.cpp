@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/DataFolderLock.h"
 #include "tests/support/TestWorld.h"
 
 extern char** environ;
@@ -117,6 +118,24 @@ TEST(GameApp, BadStartsAreRefusedWithAReason) {
         EXPECT_EQ(o.status, c.status) << c.args[0] << ": " << o.err;
         EXPECT_NE(o.err.find(c.mentions), std::string::npos) << o.err;
     }
+}
+
+TEST(GameApp, ASecondCopyOnTheSameDataFolderDoesNotStart) {
+    testing_support::TempDir data;
+    const std::vector<std::string> args = {"--headless", "--frames", "2", "--content",
+                                           testing_support::ContentRoot(), "--data-dir", data.str()};
+    {
+        engine::DataFolderLock running;  // what the first copy holds
+        std::string error;
+        ASSERT_TRUE(running.Acquire(data.path(), error)) << error;
+        Outcome o = RunApp(args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find("another copy of the game is running on the data folder"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_TRUE(std::filesystem::is_empty(data.path())) << "it wrote nothing";
+    }
+    EXPECT_EQ(RunApp(args).status, 0) << "and starts once the folder is free";
 }
 
 TEST(GameApp, ScreenshotWritesOnePictureOfTheScreenAndExits) {

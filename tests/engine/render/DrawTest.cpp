@@ -147,7 +147,7 @@ TEST_F(DisplayTest, CaptureWritesTheRenderedFrameAtSupersizeTimesTheScreen) {
     } cases[] = {{1, kWidth, kHeight}, {2, 2 * kWidth, 2 * kHeight}, {0, kWidth, kHeight}};
     for (const Case& c : cases) {
         std::string path = (dataDir.path() / ("shot" + std::to_string(c.supersize) + ".png")).string();
-        ScreenCapture::CaptureScreenshot(path, c.supersize);
+        render->RequestCapture(path, c.supersize);
         EXPECT_FALSE(std::filesystem::exists(path)) << "written at the end of the frame, not before";
         render->DrawBox(At3({0, 0, 5}), Color{1, 0, 0, 1});
         world->StepFrame(0.02f);

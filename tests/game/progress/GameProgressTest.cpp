@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -8,10 +10,12 @@
 
 #include "engine/core/Camera.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/Text.h"
 #include "engine/platform/Prefs.h"
 #include "game/progress/GameProgress.h"
 #include "game/progress/savefile/SlotStorage.h"
 #include "game/scene/VarnLodSystem.h"
+#include "game/ui/UISystemMesseges.h"
 #include "game/world/ButtonManipulateDoorMassive.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/InterfaceDoorOpen.h"
@@ -303,6 +307,104 @@ TEST(GameProgress, SavePointSurvivesAFailedSave) {
     bool logged = false;
     for (const auto& line : s.w->logLines()) logged |= line.find("saveSlot") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+TEST(GameProgress, AFailedSaveTellsThePlayerAndMovesNothing) {
+    ProgressScene s;
+    SceneObject& messages = s.w->CreateObject("Messages");
+    auto& line = messages.AddComponent<engine::Text>();
+    messages.AddComponent<game::UISystemMesseges>();
+    auto& point = s.AddObject<game::SavePoint>("SavePoint", 1);
+    auto& next = s.AddObject<game::SavePoint>("NextSavePoint", 2);
+    point._activateOther = {&next};
+    next.InitStatus(-1);
+    s.w.Frames(1);
+    GameProgress::SetMainQuest(1);
+    GameProgress::SaveSlot(0);
+    const std::string before = Read(s.Slot0());
+
+    for (int quest = 2; quest <= 8; ++quest) {
+        GameProgress::SetMainQuest(quest);
+        {
+            FileSizeLimit limit(64);
+            point.Entered(*s.player);
+        }
+        EXPECT_EQ(Read(s.Slot0()), before);
+        EXPECT_EQ(Prefs::GetInt("MainQuestProgress"), 1) << "the stored counter stays with the slot";
+        EXPECT_EQ(line.text, "Game Progress Not Saved");
+        EXPECT_TRUE(point.sceneObject().activeSelf()) << "the point stays usable";
+        EXPECT_EQ(point.Status(), 0);
+        EXPECT_FALSE(next.sceneObject().activeSelf()) << "and arms nothing";
+        EXPECT_EQ(next.Status(), -1);
+        s.w->StepSeconds(game::SavePoint::kFailureSeconds + 0.1f);
+    }
+
+    // Coming back on puts the player inside the trigger again: that is no
+    // new visit, so there is no second attempt at once.
+    {
+        FileSizeLimit limit(64);
+        point.Entered(*s.player);
+        s.w.Frames(1);
+        point.Entered(*s.player);
+    }
+    EXPECT_EQ(Read(s.Slot0()), before);
+
+    // Walking in again later saves.
+    s.w->StepSeconds(game::SavePoint::kFailureSeconds + 0.1f);
+    point.Entered(*s.player);
+    EXPECT_NE(Read(s.Slot0()), before);
+    EXPECT_EQ(Prefs::GetInt("MainQuestProgress"), 8);
+    EXPECT_EQ(line.text, "Saving Game Progress...");
+    EXPECT_FALSE(point.sceneObject().activeSelf());
+    EXPECT_TRUE(next.sceneObject().activeSelf());
+}
+
+TEST(GameProgress, ConcurrentSavesNeverLeaveAPartialSlot) {
+    ProgressScene s;
+    s.w.Frames(1);
+    GameProgress::SaveSlot(0);
+    const fs::path slot = s.Slot0();
+    // Two writers, as two game processes on one folder would be; each file
+    // is big enough that a shared temporary file would interleave.
+    const std::string versions[] = {std::string(300000, 'a'), std::string(200000, 'b')};
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int failures = 0;
+            for (int i = 0; i < 150; ++i) {
+                try {
+                    game::savefile::WriteFileAtomically(slot, versions[c]);
+                } catch (const SlotError&) {
+                    ++failures;
+                }
+            }
+            _exit(failures > 0 ? 1 : 0);
+        }
+    }
+    int partial = 0, reads = 0;
+    auto running = [&] {
+        for (pid_t& child : children) {
+            if (child == 0) continue;
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+                child = 0;
+            }
+        }
+        return children[0] != 0 || children[1] != 0;
+    };
+    while (running()) {
+        std::string now = Read(slot);
+        ++reads;
+        if (now != versions[0] && now != versions[1] && now.find("GameSavedInfo") == std::string::npos)
+            ++partial;
+    }
+    EXPECT_EQ(partial, 0) << "of " << reads << " reads";
+    for (const auto& e : fs::directory_iterator(slot.parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos)
+            << "left behind: " << e.path();
 }
 
 TEST(GameProgress, BrokenSlotIsRefusedBeforeTheSceneChanges) {

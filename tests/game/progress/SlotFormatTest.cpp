@@ -215,10 +215,8 @@ TEST(SlotWrite, RefusesWhatCouldNotBeReadBack) {
     EXPECT_THROW(WriteSlot(noStatus), SlotError);
 }
 
-TEST(SlotWrite, EveryFloatFormRoundTripsThroughTheFile) {
-    const float forms[] = {1.5f,      -0.25f,     1e-05f,
-                           HUGE_VALF, -HUGE_VALF, std::numeric_limits<float>::quiet_NaN(),
-                           -0.0f,     FLT_MAX};
+TEST(SlotWrite, EveryFiniteFloatFormRoundTripsThroughTheFile) {
+    const float forms[] = {1.5f, -0.25f, 1e-05f, -0.0f, FLT_MAX, -FLT_MAX, FLT_TRUE_MIN};
     for (float f : forms) {
         Info info;
         info._player_position = {f, -f, 0.5f};
@@ -226,6 +224,58 @@ TEST(SlotWrite, EveryFloatFormRoundTripsThroughTheFile) {
         std::string text = WriteSlot(info);
         EXPECT_NE(text.find("<x>" + FormatFloat(f) + "</x>"), std::string::npos);
         ExpectSame(ReadSlot<Kind>(text, "t"), info);
+    }
+}
+
+TEST(SlotWrite, NoPlayerAtNaNOrInfinityIsWrittenOrRead) {
+    // The file can spell these (INF, -INF, NaN), but a slot that puts the
+    // player there is refused both ways: a save of one would replace a good
+    // slot, a load of one would stand the player nowhere.
+    const float bad[] = {HUGE_VALF, -HUGE_VALF, std::numeric_limits<float>::quiet_NaN()};
+    for (float f : bad) {
+        for (int which = 0; which < 2; ++which) {
+            Info info = ExampleInfo();
+            (which == 0 ? info._player_position : info._player_eulerAngles).y = f;
+            try {
+                WriteSlot(info);
+                ADD_FAILURE() << FormatFloat(f) << " written";
+            } catch (const SlotError& e) {
+                EXPECT_NE(std::string(e.what()).find(which == 0 ? "_player_position"
+                                                                : "_player_eulerAngles"),
+                          std::string::npos)
+                    << e.what();
+            }
+            std::string text = kExample;
+            const std::string element = which == 0 ? "<y>0.1</y>" : "<y>270</y>";
+            text.replace(text.find(element), element.size(), "<y>" + FormatFloat(f) + "</y>");
+            try {
+                ReadSlot<Kind>(text, "slotfile");
+                ADD_FAILURE() << FormatFloat(f) << " read";
+            } catch (const SlotError& e) {
+                EXPECT_NE(std::string(e.what()).find(
+                              std::string("slotfile: /GameSavedInfo/") +
+                              (which == 0 ? "_player_position" : "_player_eulerAngles") + "/y: \"" +
+                              FormatFloat(f) + "\" is not a finite coordinate"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+
+TEST(SlotRead, AHugeValueIsNotEchoedWhole) {
+    std::string text = kExample;
+    text.replace(text.find("<int>30</int>"), 13, "<int>" + std::string(100 << 20, '9') + "</int>");
+    try {
+        ReadSlot<Kind>(text, "slotfile");
+        ADD_FAILURE();
+    } catch (const SlotError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("slotfile: /GameSavedInfo/_inventarAllObjectsCounts/ArrayOfInt/int"),
+                  std::string::npos)
+            << what.substr(0, 300);
+        EXPECT_NE(what.find("is not an int"), std::string::npos) << what.substr(0, 300);
+        EXPECT_LT(what.size(), 600u);
     }
 }
 

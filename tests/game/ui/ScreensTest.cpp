@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 #include "engine/input/VirtualInput.h"
@@ -70,6 +72,27 @@ TEST_F(Screens, ScreenshotsAreNumberedFromZeroAndLogged) {
     std::filesystem::path folder = Application::persistentDataPath();
     EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot_0.png"));
     EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot_1.png"));
+}
+
+TEST_F(Screens, ScreenshotsOfEarlierSessionsAreNeverOverwritten) {
+    std::filesystem::path folder = Application::persistentDataPath();
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"Screenshot_0.png", "Screenshot_7.png", "Screenshot_x.png",
+                             "Screenshot_99999999999.png", "Screenshot_12.jpg"})
+        std::ofstream(folder / name) << "earlier session";
+    SceneObject& o = w->CreateObject("Shots");
+    auto& shots = o.AddComponent<TakeScreenshot>();
+    shots.supersize = 1;
+    w.Frames(1);
+    shots.Take();
+    shots.Take();  // the same frame: the first is not on disk yet
+    w.Frames(1);
+    EXPECT_EQ(shots.screenshotIndex, 10);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot_8.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Screenshot_9.png"));
+    std::ifstream first(folder / "Screenshot_0.png");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "earlier session");
+    EXPECT_EQ(w->logLines().back(), "Screenshot saved: Screenshot_9");
 }
 
 TEST_F(Screens, RussianDevicesShowTheRussianTextEvenWhenEmpty) {

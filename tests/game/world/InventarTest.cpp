@@ -152,15 +152,21 @@ TEST(InventarItem, StartsEmpty) {
 }
 
 TEST_F(WorldTest, InitInventarFillsEveryActiveMatchAtStart) {
-    world().LoadSceneJson(R"({"objects": [
-        {"name": "CrateA", "components": [{"type": "Inventar", "_uniqID": 1}]},
-        {"name": "CrateB", "components": [{"type": "Inventar", "_uniqID": 1}]},
-        {"name": "Hidden", "active": false, "components": [{"type": "Inventar", "_uniqID": 1}]},
-        {"name": "Other", "components": [{"type": "Inventar", "_uniqID": 2}]},
-        {"name": "Keys", "components": [{"type": "InitInventar"}]},
-        {"name": "Fuel", "components": [{"type": "InitInventar", "_inventarID": 2,
-                                          "_objType": "Can_With_Fuel", "_objCount": 3}]}
-    ]})");
+    // Built in code: scene data refuses two containers sharing one id.
+    auto container = [&](const char* name, int id, bool active = true) {
+        engine::SceneObject& o = world().CreateObject(name);
+        o.AddComponent<Inventar>()._uniqID = id;
+        o.SetActive(active);
+    };
+    container("CrateA", 1);
+    container("CrateB", 1);
+    container("Hidden", 1, false);
+    container("Other", 2);
+    world().CreateObject("Keys").AddComponent<game::InitInventar>();
+    auto& fuel = world().CreateObject("Fuel").AddComponent<game::InitInventar>();
+    fuel._inventarID = 2;
+    fuel._objType = GOTypes::Can_With_Fuel;
+    fuel._objCount = 3;
     auto contents = [&](const char* name) {
         return ContentsOf(*world().scene().Find(name)->GetComponent<Inventar>());
     };
