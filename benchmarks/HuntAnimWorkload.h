@@ -40,7 +40,7 @@ inline constexpr int kZoneLayer = 4;
 inline constexpr int kShotsPerStep = 4;
 inline constexpr float kShotRange = 100;
 
-struct BoneSpec {
+struct BoneDef {
     const char* name;
     int parent;  ///< index, -1: the creature's centre
     Vec3 offset;
@@ -49,23 +49,23 @@ struct BoneSpec {
 };
 
 // Parents come first.
-inline const std::array<BoneSpec, kBones>& Bones() {
-    static const std::array<BoneSpec, kBones> b = {{
-        {"hips", -1, {0, 0, 0}, 0, BoneSpec::Plain},
-        {"spine", 0, {0, 0.12f, 0}, 5, BoneSpec::Plain},
-        {"chest", 1, {0, 0.15f, 0}, 5, BoneSpec::Plain},
-        {"neck", 2, {0, 0.22f, 0}, 5, BoneSpec::Plain},
-        {"head", 3, {0, 0.1f, 0}, 5, BoneSpec::Plain},
-        {"upperArmL", 2, {-0.2f, 0.18f, 0}, 30, BoneSpec::Plain},
-        {"upperArmR", 2, {0.2f, 0.18f, 0}, 30, BoneSpec::Opposite},
-        {"forearmL", 5, {0, -0.28f, 0}, 40, BoneSpec::Folded},
-        {"forearmR", 6, {0, -0.28f, 0}, 40, BoneSpec::Folded},
-        {"thighL", 0, {-0.1f, -0.05f, 0}, 30, BoneSpec::Plain},
-        {"thighR", 0, {0.1f, -0.05f, 0}, 30, BoneSpec::Opposite},
-        {"shinL", 9, {0, -0.42f, 0}, 40, BoneSpec::Folded},
-        {"shinR", 10, {0, -0.42f, 0}, 40, BoneSpec::Folded},
-        {"footL", 11, {0, -0.4f, 0}, 0, BoneSpec::Plain},
-        {"footR", 12, {0, -0.4f, 0}, 0, BoneSpec::Plain},
+inline const std::array<BoneDef, kBones>& Bones() {
+    static const std::array<BoneDef, kBones> b = {{
+        {"hips", -1, {0, 0, 0}, 0, BoneDef::Plain},
+        {"spine", 0, {0, 0.12f, 0}, 5, BoneDef::Plain},
+        {"chest", 1, {0, 0.15f, 0}, 5, BoneDef::Plain},
+        {"neck", 2, {0, 0.22f, 0}, 5, BoneDef::Plain},
+        {"head", 3, {0, 0.1f, 0}, 5, BoneDef::Plain},
+        {"upperArmL", 2, {-0.2f, 0.18f, 0}, 30, BoneDef::Plain},
+        {"upperArmR", 2, {0.2f, 0.18f, 0}, 30, BoneDef::Opposite},
+        {"forearmL", 5, {0, -0.28f, 0}, 40, BoneDef::Folded},
+        {"forearmR", 6, {0, -0.28f, 0}, 40, BoneDef::Folded},
+        {"thighL", 0, {-0.1f, -0.05f, 0}, 30, BoneDef::Plain},
+        {"thighR", 0, {0.1f, -0.05f, 0}, 30, BoneDef::Opposite},
+        {"shinL", 9, {0, -0.42f, 0}, 40, BoneDef::Folded},
+        {"shinR", 10, {0, -0.42f, 0}, 40, BoneDef::Folded},
+        {"footL", 11, {0, -0.4f, 0}, 0, BoneDef::Plain},
+        {"footR", 12, {0, -0.4f, 0}, 0, BoneDef::Plain},
     }};
     return b;
 }
@@ -76,14 +76,14 @@ inline std::shared_ptr<engine::AnimationClip> WalkClip() {
     nlohmann::json curves = nlohmann::json::array();
     const float s[5] = {0, 1, 0, -1, 0};
     for (int b = 0; b < kBones; ++b) {
-        const BoneSpec& bone = Bones()[b];
+        const BoneDef& bone = Bones()[b];
         std::string path = bone.name;
         for (int p = bone.parent; p >= 0; p = Bones()[p].parent) path = std::string(Bones()[p].name) + "/" + path;
         nlohmann::json keys = nlohmann::json::array();
         for (int k = 0; k < 5; ++k) {
             float v = s[k];
-            if (bone.phase == BoneSpec::Opposite) v = -v;
-            if (bone.phase == BoneSpec::Folded) v = std::abs(v);
+            if (bone.phase == BoneDef::Opposite) v = -v;
+            if (bone.phase == BoneDef::Folded) v = std::abs(v);
             keys.push_back({0.25f * k, bone.amplitude * v, 0, 0});
         }
         curves.push_back({{"path", path}, {"rotation", {{"keys", keys}, {"interpolation", "linear"}}}});
@@ -191,10 +191,10 @@ private:
         Rig rig;
         engine::World& w = creature.world();
         for (int b = 0; b < kBones; ++b) {
-            const BoneSpec& spec = Bones()[b];
-            engine::SceneObject* parent = spec.parent < 0 ? &creature : &rig.bones[spec.parent]->sceneObject();
-            engine::SceneObject& bone = w.CreateObject(spec.name, parent);
-            bone.transform().SetLocalPosition(spec.offset);
+            const BoneDef& def = Bones()[b];
+            engine::SceneObject* parent = def.parent < 0 ? &creature : &rig.bones[def.parent]->sceneObject();
+            engine::SceneObject& bone = w.CreateObject(def.name, parent);
+            bone.transform().SetLocalPosition(def.offset);
             rig.bones[b] = &bone.transform();
             AddZone(bone, b);
         }

@@ -54,9 +54,9 @@ public:
     /// Whether OnStart has run (hooks that come from outside the loop, such
     /// as contacts, wait for it).
     bool started() const { return started_; }
-    /// Started, enabled and on an active object: what every hook called by
-    /// the loop or a system (step, frame, late, root motion, IK, contacts)
-    /// waits for, so none reaches a behaviour before its OnStart.
+    /// Started, enabled and on an active object: what every hook that
+    /// the loop or a world system calls (step, frame, late, root motion, IK,
+    /// contacts) waits for, so none reaches a behaviour before its OnStart.
     bool takesPart() const { return started_ && isActiveAndEnabled(); }
 
     // ---- lifecycle hooks

@@ -15,7 +15,7 @@ enum class Space { World, Self };
 
 class Transform;
 
-/// The watched transforms of one system (the physics world) whose world pose,
+/// The watched transforms of one world system, the physics world, whose world pose,
 /// or whose object's layer, changed since they were last taken off: each at
 /// most once, in no particular order. Taking a transform off reads its pose,
 /// so the next change puts it back on. The system walks this list instead of
