@@ -36,7 +36,7 @@ constexpr float kWalkTime = 90;      // game seconds any one walk may take
 constexpr float kActTime = 12;       // ... one use of the action panel
 constexpr float kLookReach = 25;     // metres: a creature this near is worth a look
 constexpr float kPlaceSlack = 0.5f;  // metres the restored player may stand off the saved place
-constexpr float kKickReach = 1.2f;     // metres: a creature this near gets the foot
+constexpr float kCloseRange = 4;     // metres: a creature this near is faced, not aimed at
 constexpr float kKickCone = 12;      // degrees off the creature the player may face to kick
 constexpr float kFaceCone = 20;      // degrees off an object the player may face to use it
 constexpr float kThreat = 14;        // metres: a creature this near is fought before the story goes on
@@ -223,10 +223,11 @@ struct Autoplay::Story {
         engine::Camera* camera = scene().MainCamera();
         const float away = glm::length(*aim - camera->transform().position());
         const float tolerance = std::atan(kHeadRadius / away) * 180.0f / static_cast<float>(M_PI);
-        // Face to face there is no aiming down at a head: the foot does it
-        // (the controls kick whatever stands right before the chest, so the
-        // player steps up to it).
-        const bool facing = nearest < kKickReach ? walker.StepUpTo(*aim, kKickCone)
+        // Near at hand the camera, hanging behind, would swing round the
+        // player chasing a head: the player faces the creature and steps up
+        // to it instead. The level view then rests on its body, and once it
+        // stands right before the chest the controls kick.
+        const bool facing = nearest < kCloseRange ? walker.StepUpTo(*aim, kKickCone)
                                                  : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
         const bool onTarget = steadyFrames >= kSteadyFrames;
