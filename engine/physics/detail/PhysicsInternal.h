@@ -114,6 +114,16 @@ struct BodyState {
     btVector3 looseLo{1, 1, 1};
     btVector3 looseHi{0, 0, 0};
     TransformRecord* record = nullptr;
+    // A kinematic body that nothing can touch stays out of Bullet's world
+    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
+    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
+    // it has none), and its velocity comes from its last two step poses.
+    bool rayOnly = false;
+    int rayTree = 0;
+    btDbvtNode* rayLeaf = nullptr;
+    btTransform stepFrom = btTransform::getIdentity();
+    btTransform stepTo = btTransform::getIdentity();
+    int joints = 0;  // built joints on either side
 };
 
 struct JointState {
