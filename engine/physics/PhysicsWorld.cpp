@@ -904,7 +904,7 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
             if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
         }
         c->world.pos = FromBt(sw.getOrigin());
-        c->world.rot = glm::mat3_cast(FromBt(sw.getRotation()));
+        c->world.rot = FromBt(sw.getBasis());
         c->bounds = c->world.WorldBounds();
     }
 }
@@ -1094,18 +1094,16 @@ void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
 }
 
 void PhysicsWorld::Impl::SyncMoved() {
-    // Colliders first: one may have moved to another body (or off one),
-    // which the bodies' rebuild below takes in.
+    // One walk: a collider that moved to another body (or off one) only
+    // marks what to rebuild, and the rebuild after it starts from the
+    // bodies' new poses.
     for (size_t i = 0; i < moved.size(); ++i) {
         auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
         for (ColliderState* c : record.colliders) SyncCollider(*c);
-    }
-    Flush();
-    for (size_t i = 0; i < moved.size(); ++i) {
-        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
         for (BodyState* b : record.bodies) SyncBody(*b);
     }
     moved.Clear();
+    Flush();
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
@@ -1115,9 +1113,11 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
         RefreshPairs(c.object.get());
         placementDirty = true;
     }
-    if (c.body) SyncBodyLayer(*c.body);
     Transform& t = col.transform();
-    BodyState* b = FindBody(col);
+    // On its body's own object a collider keeps that body however it
+    // moves (a body coming or going there re-attaches it itself).
+    const bool onBody = c.body && &c.body->rb->sceneObject() == &col.sceneObject();
+    BodyState* b = onBody ? c.body : FindBody(col);
     if (b != c.body) {
         if (c.body) DetachFromBody(c);
         c.shapeDirty = true;
@@ -1139,7 +1139,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
         WakeAround(c.bounds);
         return;
     }
-    if (&col.sceneObject() == &b->rb->sceneObject()) return;
+    if (onBody) return;
     const Transform& bt = b->rb->transform();
     Quat invRot = math::Inverse(bt.rotation());
     Vec3 offPos = invRot * (t.position() - bt.position());

@@ -27,6 +27,10 @@ inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return math::QuatXYZW(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+/// A rotation matrix as glm's (columns: the rotated axes).
+inline glm::mat3 FromBt(const btMatrix3x3& m) {
+    return glm::mat3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]);
+}
 
 struct BodyState;
 struct ColliderState;
