@@ -601,7 +601,6 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     b.inWorld = true;
     for (ColliderState* c : b.colliders)
         if (c->object && !c->inWorld) {
-            c->loose = LooseBox{};
             dynamics.addCollisionObject(c->object.get(), btBroadphaseProxy::SensorTrigger,
                                         btBroadphaseProxy::AllFilter);
             c->object->forceActivationState(DISABLE_DEACTIVATION);
@@ -901,13 +900,9 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
         if (c->object) {
             c->object->setWorldTransform(sw);
             c->object->setInterpolationWorldTransform(sw);
-            // A kinematic body's triggers are animated limbs too: loose boxes.
-            if (c->inWorld) {
-                if (!b.kinematic)
-                    dynamics.updateSingleAabb(c->object.get());
-                else if (LoosenBox(*c->object, c->loose))
-                    broadphase.setAabb(c->object->getBroadphaseHandle(), c->loose.lo, c->loose.hi, &dispatcher);
-            }
+            // Triggers keep exact boxes: a looser one makes pairs with every
+            // limb near it, and each pair of triggers costs a contact search.
+            if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
         }
         c->world.pos = FromBt(sw.getOrigin());
         c->world.rot = FromBt(sw.getBasis());

@@ -97,7 +97,6 @@ struct ColliderState {
     Vec3 centerOffset{0};  // shape frame origin in the collider object, scaled
 
     std::unique_ptr<btCollisionObject> object;  // static collider or body trigger
-    LooseBox loose;  // of a kinematic body's trigger
     PhysicsObject info;
     bool inWorld = false;
     TransformRecord* record = nullptr;

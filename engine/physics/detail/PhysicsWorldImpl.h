@@ -138,8 +138,8 @@ struct PhysicsWorld::Impl {
     bool FitsRayOnly(const physics_detail::BodyState& b) const;
     /// Moves kinematic bodies into or out of the ray-only trees as they now fit.
     void PlaceKinematicBodies();
-    /// Widens the loose box of a kinematic body (or of its trigger) when the
-    /// object's shape left it; true when it changed.
+    /// Widens the loose box of a kinematic body when the object's shape
+    /// left it; true when it changed.
     bool LoosenBox(const btCollisionObject& o, physics_detail::LooseBox& box);
     /// The velocities of a body (m/s, rad/s), also of one outside Bullet's world.
     void BodyMotion(const physics_detail::BodyState& b, btVector3& linear, btVector3& angular) const;
@@ -151,10 +151,9 @@ struct PhysicsWorld::Impl {
     void RefreshPairs(btCollisionObject* object);
     void RefreshAllPairs();
     /// Brings a moved body's broadphase box up to date. A kinematic body's
-    /// box (and its triggers') is kept a little larger than it is and only
-    /// replaced when the body leaves it: animated limbs move a few
-    /// centimetres a step, and each new box makes the broadphase look for
-    /// pairs all over again.
+    /// box is kept a little larger than it is and only replaced when the
+    /// body leaves it: animated limbs move a few centimetres a step, and each
+    /// new box makes the broadphase look for pairs all over again.
     void RefreshBodyBox(physics_detail::BodyState& b);
     static constexpr float kKinematicBoxSlack = 0.15f;  ///< metres
     /// Whether the two objects' layers may collide at all. The broadphase
