@@ -199,27 +199,36 @@ struct Autoplay::Story {
         return at;
     }
 
-    /// One frame of fighting off the nearest creature that comes for the
-    /// player: the camera turns onto its head and "Fire1" is pulled once the
-    /// view is on it (a creature in reach of the foot gets kicked instead;
-    /// the controls choose). False when no creature is near.
-    bool Defend() {
-        const BeatScript::Beat* beat = script.current();
-        SceneObject* player = Player();
-        if (!beat || !beat->interruptible || scene().buildIndex != 1 || !player ||
-            !player->GetComponent<game::HumUserController>())
-            return StopFighting();
-        const Vec3 me = player->transform().position();
-        float nearest = kThreat;
+    /// The head of the nearest standing creature within kThreat metres that
+    /// the player can see, and its distance; none when there is none.
+    std::optional<Vec3> NearestThreat(const Vec3& me, float& distance) {
+        distance = kThreat;
         std::optional<Vec3> aim;
         for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
             const float d = glm::length(life->transform().position() - me);
-            if (d >= nearest) continue;
+            if (d >= distance) continue;
             if (auto at = Target(*life, me + Vec3(0, kEyeHeight, 0))) {
-                nearest = d;
+                distance = d;
                 aim = at;
             }
         }
+        return aim;
+    }
+
+    /// One frame of fighting off the nearest creature that comes for the
+    /// player: from afar the view's centre turns onto its head and "Fire1"
+    /// is pulled once it rests there; near at hand the player faces it and
+    /// steps up, shooting into its body or, once it stands right before the
+    /// chest, kicking it (the controls choose). False when no creature is near.
+    bool Defend() {
+        const BeatScript::Beat* beat = script.current();
+        SceneObject* player = Player();
+        engine::Camera* camera = scene().MainCamera();
+        if (!beat || !beat->interruptible || scene().buildIndex != 1 || !player || !camera ||
+            !player->GetComponent<game::HumUserController>())
+            return StopFighting();
+        float nearest = 0;
+        const std::optional<Vec3> aim = NearestThreat(player->transform().position(), nearest);
         if (!aim) return StopFighting();
         if (++fightFrames * kFrame > kFightTime) {
             script.Fail("the creatures round the player were not fought off in " +
@@ -229,13 +238,11 @@ struct Autoplay::Story {
         // The gun follows the view a few physics steps behind, and the
         // last shot's kick has to settle: the view stays on the head a
         // moment before the pull.
-        engine::Camera* camera = scene().MainCamera();
         const float away = glm::length(*aim - camera->transform().position());
         const float tolerance = std::atan(kHeadRadius / away) * 180.0f / static_cast<float>(M_PI);
         // Near at hand the camera, hanging behind, would swing round the
-        // player chasing a head: the player faces the creature and steps up
-        // to it instead. The level view then rests on its body, and once it
-        // stands right before the chest the controls kick.
+        // player chasing a head, so the player faces the creature instead:
+        // the level view then rests on its body.
         const bool facing = nearest < kCloseRange ? walker.StepUpTo(*aim, kKickCone)
                                                  : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
