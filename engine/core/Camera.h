@@ -11,6 +11,14 @@ namespace engine {
 template <class T>
 class Fields;
 
+/// A camera's view volume at one moment, as six planes. Testing many boxes
+/// against one view builds it once instead of once a box.
+struct ViewFrustum {
+    Vec4 planes[6];
+    /// Whether any part of a world-space box lies inside.
+    bool Sees(const Bounds& worldBounds) const;
+};
+
 class Camera : public Behaviour {
 public:
     float fieldOfView = 60.0f;  ///< vertical, degrees
@@ -32,8 +40,10 @@ public:
     /// The ray from the camera through a screen pixel.
     Ray ScreenPointToRay(const Vec3& screen) const;
     Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+    /// The view volume as the camera stands now.
+    ViewFrustum frustum() const;
     /// Whether any part of a world-space box lies inside the view frustum.
-    bool Sees(const Bounds& worldBounds) const;
+    bool Sees(const Bounds& worldBounds) const { return frustum().Sees(worldBounds); }
 };
 
 }  // namespace engine

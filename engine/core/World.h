@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ListPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldSystem.h"
@@ -217,6 +218,8 @@ private:
     void ScheduleDestroy(T& target, float delay);
     void RunDestructions();
     void DestroyNow(SceneObject& o);
+    /// The first object of the subtree, depth-first, not yet marked destroyed.
+    static SceneObject* FirstLiving(SceneObject& o);
     void DestroyComponentNow(Component& c);
     void Forget(Behaviour& b);
     void UnloadScene();
@@ -250,6 +253,13 @@ private:
     int sequenceWalk_ = 0;
     size_t deadSequences_ = 0;
     std::vector<Ref<Object>> destroyQueue_;  // scene objects and components
+    double nextDestroyDue_ = 0;              // no entry is due before this
+    // Working lists of destroying, waking and starting, kept between uses so
+    // that bullet marks and blood coming and going do not allocate.
+    ListPool<SceneObject*> objectLists_;
+    ListPool<Behaviour*> behaviourLists_;
+    detail::CloneFixups cloneFixups_;
+    std::vector<std::pair<Object*, Object*>> cloneMap_;
     int requestedScene_ = -1;
     int building_ = 0;
     bool unloading_ = false;

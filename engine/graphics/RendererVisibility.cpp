@@ -65,7 +65,7 @@ void RendererVisibility::Notify(Renderer& r, bool visible) {
 
 void RendererVisibility::UpdateVisibility() {
     if (renderers_.size() == holes_) return;
-    cameras_.clear();
+    views_.clear();
     world().scene().ForEachObject([&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         // By class identity, not a cast: this walks every component each frame.
@@ -73,7 +73,7 @@ void RendererVisibility::UpdateVisibility() {
             Component* c = o.components()[i].get();
             if (!c->IsExactly<Camera>()) continue;
             auto* cam = static_cast<Camera*>(c);
-            if (cam->enabled()) cameras_.push_back(cam);
+            if (cam->enabled()) views_.push_back(cam->frustum());
         }
     });
     ++walking_;
@@ -82,10 +82,10 @@ void RendererVisibility::UpdateVisibility() {
         Renderer* r = renderers_[i];
         if (!r || !r->isActiveAndEnabled()) continue;
         bool seen = false;
-        if (!cameras_.empty()) {
+        if (!views_.empty()) {
             Bounds b = r->bounds();
-            for (Camera* cam : cameras_)
-                if (cam->Sees(b)) {
+            for (const ViewFrustum& view : views_)
+                if (view.Sees(b)) {
                     seen = true;
                     break;
                 }

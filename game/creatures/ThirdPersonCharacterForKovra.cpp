@@ -28,6 +28,7 @@ constexpr float kMoveSmoothing = 3;         ///< 1/s: a third of a second to fol
 constexpr float kParameterDamping = 0.1f;   ///< seconds
 constexpr uint32_t kDefaultLayerOnly = 1u << engine::layers::kDefault;
 const Vec3 kProbeStart{0, 0.5f, 0};
+constexpr size_t kBlowHitsReserved = 64;
 
 }  // namespace
 
@@ -60,6 +61,9 @@ void ThirdPersonCharacterForKovra::OnLoad() {
     }
     if (m_Rigidbody) m_Rigidbody->SetFreezeRotation(true);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
+    // The blow's sweep may touch the limbs of a crowd round the player; room
+    // for them all up front, so the first strikes of a fight do not allocate.
+    blow_.reserve(kBlowHitsReserved);
 }
 
 void ThirdPersonCharacterForKovra::Move(Vec3 moveNew, bool crouch, bool jump) {
@@ -140,7 +144,9 @@ void ThirdPersonCharacterForKovra::ScaleCapsuleForCrouching(bool crouch) {
         m_Crouching = true;
         return;
     }
-    if (m_Capsule) {
+    // Only when it was crouched: a changed shape rebuilds the body in the
+    // physics world, which every creature would otherwise pay each frame.
+    if (m_Capsule && (m_Capsule->height() != m_CapsuleHeight || m_Capsule->center() != m_CapsuleCenter)) {
         m_Capsule->SetHeight(m_CapsuleHeight);
         m_Capsule->SetCenter(m_CapsuleCenter);
     }
