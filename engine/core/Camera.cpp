@@ -5,6 +5,24 @@
 
 namespace engine {
 
+namespace {
+struct EnabledCameras {
+    std::vector<Camera*> list;
+};
+}  // namespace
+
+void Camera::OnEnable() {
+    if (IsExactly<Camera>()) world().RunState<EnabledCameras>().list.push_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase(world().RunState<EnabledCameras>().list, this);
+}
+
+const std::vector<Camera*>& Camera::Enabled(World& world) {
+    return world.RunState<EnabledCameras>().list;
+}
+
 float Camera::pixelWidth() const {
     return static_cast<float>(world().options().screenWidth);
 }

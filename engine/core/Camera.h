@@ -3,6 +3,8 @@
 // use it headless; the renderer draws what it describes. Screen points are in
 // pixels from the bottom-left corner, with z the distance along the view.
 
+#include <vector>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
@@ -28,6 +30,13 @@ public:
     int depth = 0;
 
     static void Describe(Fields<Camera>& f);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The cameras (of exactly this class) enabled on active objects of the
+    /// world's scene, in no particular order: passes that test renderers
+    /// against every camera each frame read it instead of walking the scene.
+    static const std::vector<Camera*>& Enabled(World& world);
 
     float pixelWidth() const;
     float pixelHeight() const;

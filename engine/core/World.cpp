@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -49,6 +50,11 @@ struct WalkGuard {
 }  // namespace
 
 namespace detail {
+size_t NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 std::vector<SystemFactory>& SystemFactories() {
     static std::vector<SystemFactory> factories;
     return factories;
@@ -68,7 +74,10 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
                      [](const auto& a, const auto& b) { return a.order < b.order; });
     for (auto& f : factories) {
         systems_.push_back(f.make(*this));
-        systemByType_[f.type] = systems_.back().get();
+        const size_t slot = f.slot();
+        if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+        systemBySlot_[slot] = systems_.back().get();
+        systemSlots_.push_back(slot);
     }
 }
 
@@ -82,11 +91,8 @@ World::~World() {
     sequences_.clear();
     // Last made, first gone; a system's destructor never finds a dead one.
     while (!systems_.empty()) {
-        for (auto it = systemByType_.begin(); it != systemByType_.end(); ++it)
-            if (it->second == systems_.back().get()) {
-                systemByType_.erase(it);
-                break;
-            }
+        systemBySlot_[systemSlots_.back()] = nullptr;
+        systemSlots_.pop_back();
         systems_.pop_back();
     }
     // The world that was current stays so; if that was this one, the most
@@ -119,12 +125,7 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     return scene_->CreateObject(std::move(name), parent ? &parent->transform() : nullptr);
 }
 
-namespace {
-
-/// Original -> copy, for every object and component of a copied hierarchy.
-using CloneMap = std::vector<std::pair<Object*, Object*>>;
-
-SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, CloneMap& map) {
+SceneObject& World::CloneTree(Scene& scene, const SceneObject& src, Transform* parent, CloneMap& map) {
     // Only the children there are before the copy: a copy placed under the
     // original joins the end of the list and must not copy itself.
     const size_t childCount = src.transform().children().size();
@@ -140,6 +141,7 @@ SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
     map.emplace_back(const_cast<SceneObject*>(&src), &dst);
     map.emplace_back(const_cast<Transform*>(&st), &dt);
     const auto& comps = src.components();
+    dst.components_.reserve(comps.size());
     for (size_t i = 1; i < comps.size(); ++i) {
         const Component& c = *comps[i];
         auto copy = c.componentClass().clone(c);
@@ -152,8 +154,6 @@ SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
     for (size_t i = 0; i < childCount; ++i) CloneTree(scene, st.children()[i]->sceneObject(), &dt, map);
     return dst;
 }
-
-}  // namespace
 
 SceneObject& World::CopyInto(Scene& scene, const SceneObject& original, Transform* parent) {
     // Copying runs no hooks, so it never nests: one set of lists serves
