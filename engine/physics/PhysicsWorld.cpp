@@ -151,9 +151,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
     // body gets a new object), and a body's parts never meet each other.
     if (a->kind == ObjectKind::Static && b->kind == ObjectKind::Static) return false;
     if (a->body && a->body == b->body) return false;
-    // Layers that may never meet cost nothing later: a change of an object's
-    // layer or of the masks makes the broadphase look at its pairs again.
-    return !owner || owner->LayersMeet(*a, *b);
+    // Pairs that may never collide cost nothing later. What decides it only
+    // changes with the object: a body made kinematic or a collider made a
+    // trigger is taken out of the world and put back, and a change of an
+    // object's layer or of the masks makes the broadphase look again.
+    return !owner || owner->ShouldCollide(*a, *b);
 }
 
 void DynamicsWorld::updateAabbs() {
@@ -260,6 +262,7 @@ void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
         if (body->inWorld && !body->kinematic) body->body->activate(true);
     // The broadphase only keeps pairs whose layers meet: let it look again.
     RefreshAllPairs();
+    placementDirty = true;
 }
 
 void PhysicsWorld::Impl::RefreshAllPairs() {
@@ -268,25 +271,73 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
         if (all[i]->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(all[i]);
 }
 
+bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    const bool inside = lo.x() >= box.lo.x() && lo.y() >= box.lo.y() && lo.z() >= box.lo.z() &&
+                        hi.x() <= box.hi.x() && hi.y() <= box.hi.y() && hi.z() <= box.hi.z();
+    if (inside) return false;
+    const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
+    box.lo = lo - slack;
+    box.hi = hi + slack;
+    return true;
+}
+
 void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
     if (!b.inWorld) return;
     btRigidBody& body = *b.body;
+    if (b.rayOnly) {
+        if (b.rayLeaf && LoosenBox(body, b.loose)) {
+            btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
+            rayTrees[b.rayTree].update(b.rayLeaf, box);
+        }
+        return;
+    }
     if (!b.kinematic || !body.getBroadphaseHandle()) {
         dynamics.updateSingleAabb(&body);
         return;
     }
-    btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
-    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    lo -= threshold;
-    hi += threshold;
-    const bool inside = lo.x() >= b.looseLo.x() && lo.y() >= b.looseLo.y() && lo.z() >= b.looseLo.z() &&
-                        hi.x() <= b.looseHi.x() && hi.y() <= b.looseHi.y() && hi.z() <= b.looseHi.z();
-    if (inside) return;
-    const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
-    b.looseLo = lo - slack;
-    b.looseHi = hi + slack;
-    broadphase.setAabb(body.getBroadphaseHandle(), b.looseLo, b.looseHi, &dispatcher);
+    if (LoosenBox(body, b.loose)) broadphase.setAabb(body.getBroadphaseHandle(), b.loose.lo, b.loose.hi, &dispatcher);
+}
+
+bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
+    if (!b.kinematic || b.joints > 0) return false;
+    if (b.children.empty()) return true;  // only triggers: those are objects of their own
+    for (const ColliderState* c : b.children)
+        if (c->layer != b.layer) return false;
+    return (layerMasks[b.layer] & pairLayers) == 0;
+}
+
+void PhysicsWorld::Impl::PlaceKinematicBodies() {
+    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);  // a body leaving the trees takes its pose along
+    placementDirty = false;
+    pairLayers = 0;
+    for (auto& b : bodies)
+        if (b->inWorld && !b->kinematic && !b->children.empty()) pairLayers |= 1u << b->layer;
+    for (auto& c : colliders)
+        if (c->trigger && c->valid && c->object) pairLayers |= 1u << c->layer;
+    for (auto& b : bodies) {
+        if (!b->inWorld || FitsRayOnly(*b) == b->rayOnly) continue;
+        RemoveBodyFromWorld(*b);
+        AddBodyToWorld(*b);
+    }
+}
+
+void PhysicsWorld::Impl::BodyMotion(const BodyState& b, btVector3& linear, btVector3& angular) const {
+    if (!b.rayOnly) {
+        linear = b.body->getLinearVelocity();
+        angular = b.body->getAngularVelocity();
+        return;
+    }
+    if (stepDelta <= 0) {
+        linear = angular = btVector3(0, 0, 0);
+        return;
+    }
+    // What Bullet would have derived for it at the last step.
+    btTransformUtil::calculateVelocity(b.stepFrom, b.stepTo, stepDelta, linear, angular);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
@@ -420,6 +471,7 @@ void PhysicsWorld::Impl::MakeStatic(ColliderState& c) {
                                 btBroadphaseProxy::AllFilter);
     c.object->setActivationState(ISLAND_SLEEPING);
     c.inWorld = true;
+    if (c.trigger) placementDirty = true;
     btVector3 lo, hi;
     c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
     WakeAround(Bounds{FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f)});
@@ -466,6 +518,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& col) {
     ColliderState* c = col.state();
     if (!c) return;
     if (c->body) DetachFromBody(*c);
+    if (c->trigger) placementDirty = true;
     DropObject(*c);
     col.SetState(nullptr);
     c->collider = nullptr;
@@ -522,10 +575,22 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
-    b.looseLo = btVector3(1, 1, 1);
-    b.looseHi = btVector3(0, 0, 0);
-    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                          btBroadphaseProxy::AllFilter);
+    b.loose = LooseBox{};
+    const bool wasRayOnly = b.rayOnly;
+    b.rayOnly = FitsRayOnly(b);
+    if (b.rayOnly) {
+        if (!wasRayOnly) b.stepFrom = b.stepTo = b.body->getWorldTransform();
+        b.rayTree = b.layer;
+        if (!b.children.empty()) {
+            LoosenBox(*b.body, b.loose);
+            b.rayLeaf = rayTrees[b.rayTree].insert(btDbvtVolume::FromMM(b.loose.lo, b.loose.hi), b.body.get());
+        }
+    } else {
+        // Back from the ray-only trees: Bullet derives the first velocity
+        // from the pose of the last step, not from one long past.
+        if (wasRayOnly) b.body->setInterpolationWorldTransform(b.stepTo);
+        dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
     if (b.kinematic)
         b.body->forceActivationState(DISABLE_DEACTIVATION);
     else {
@@ -545,7 +610,12 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
-    dynamics.removeRigidBody(b.body.get());
+    if (b.rayLeaf) {
+        rayTrees[b.rayTree].remove(b.rayLeaf);
+        b.rayLeaf = nullptr;
+    } else if (!b.rayOnly) {
+        dynamics.removeRigidBody(b.body.get());
+    }
     b.inWorld = false;
     for (ColliderState* c : b.colliders)
         if (c->object && c->inWorld) {
@@ -618,8 +688,11 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
     BodyState* b = rb.state();
     if (!b) return;
     Flush();
-    rb.storedVelocity = FromBt(b->body->getLinearVelocity());
-    rb.storedAngularVelocity = FromBt(b->body->getAngularVelocity()) * math::kRad2Deg;
+    btVector3 linear, angular;
+    BodyMotion(*b, linear, angular);
+    rb.storedVelocity = FromBt(linear);
+    rb.storedAngularVelocity = FromBt(angular) * math::kRad2Deg;
+    placementDirty = true;
     for (auto& j : joints)
         if (j->own == b || j->other == b) {
             DropJoint(*j);
@@ -809,6 +882,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         body.setAngularVelocity(btVector3(0, 0, 0));
     }
     b.shapeDirty = false;
+    placementDirty = true;
     AddBodyToWorld(b);
     PlaceBodyColliders(b);
     // Joints keep their frames in object space; their mass frames may have moved.
@@ -826,10 +900,12 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
         if (c->object) {
             c->object->setWorldTransform(sw);
             c->object->setInterpolationWorldTransform(sw);
+            // Triggers keep exact boxes: a looser one makes pairs with every
+            // limb near it, and each pair of triggers costs a contact search.
             if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
         }
         c->world.pos = FromBt(sw.getOrigin());
-        c->world.rot = glm::mat3_cast(FromBt(sw.getRotation()));
+        c->world.rot = FromBt(sw.getBasis());
         c->bounds = c->world.WorldBounds();
     }
 }
@@ -871,6 +947,9 @@ void PhysicsWorld::Impl::DropJoint(JointState& j) {
     if (j.constraint) {
         dynamics.removeConstraint(j.constraint.get());
         j.constraint.reset();
+        if (j.own) --j.own->joints;
+        if (j.other) --j.other->joints;
+        placementDirty = true;
     }
     j.built = false;
     j.own = nullptr;
@@ -899,6 +978,10 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
             other ? ObjectPose(other->rb->transform()).inverse() * worldFrame : worldFrame;
         j.haveFrames = true;
     }
+    // Between two bodies that do not move (an animated skeleton) a joint has
+    // nothing to hold; it is built when one of them is made dynamic, on the
+    // frames taken now.
+    if (own->kinematic && (!other || other->kinematic)) return;
     float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
     float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
     j.twistMid = (low + high) * 0.5f;
@@ -917,6 +1000,15 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     // A softness of exactly 1 lets Bullet's cone overshoot badly on a hard
     // hit; 0.9 keeps the limit and only eases the last tenth of it.
     j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 0.9f, 0.3f, 1.0f);
+    // Bullet's solver needs both ends in its world.
+    for (BodyState* b : {own, other})
+        if (b) {
+            ++b->joints;
+            if (b->rayOnly && b->inWorld) {
+                RemoveBodyFromWorld(*b);
+                AddBodyToWorld(*b);
+            }
+        }
     dynamics.addConstraint(j.constraint.get(), true);
     j.own = own;
     j.other = other;
@@ -969,6 +1061,8 @@ void PhysicsWorld::Impl::ProjectJoints() {
 // ------------------------------------------------------------------ flush and sync
 
 void PhysicsWorld::Impl::FlushNow() {
+    // Building reads bodies' poses: none may wait.
+    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);
     dirty = false;
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
@@ -993,6 +1087,7 @@ TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
 
 void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     if (!r.colliders.empty() || !r.bodies.empty()) return;
+    if (r.deferredSlot >= 0) Undefer(r);
     r.transform->SetWatch(nullptr, nullptr);
     size_t i = r.index;
     if (i + 1 != records.size()) {
@@ -1002,19 +1097,62 @@ void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     records.pop_back();
 }
 
-void PhysicsWorld::Impl::SyncMoved() {
-    // Colliders first: one may have moved to another body (or off one),
-    // which the bodies' rebuild below takes in.
+void PhysicsWorld::Impl::SyncMoved(uint32_t layers) {
+    // One walk: a collider that moved to another body (or off one) only
+    // marks what to rebuild, and the rebuild after it starts from the
+    // bodies' new poses.
     for (size_t i = 0; i < moved.size(); ++i) {
         auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
-        for (ColliderState* c : record.colliders) SyncCollider(*c);
-    }
-    Flush();
-    for (size_t i = 0; i < moved.size(); ++i) {
-        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
-        for (BodyState* b : record.bodies) SyncBody(*b);
+        if (!Deferrable(record, layers)) {
+            SyncRecord(record);
+        } else if (record.deferredSlot < 0) {
+            record.deferredSlot = static_cast<int>(deferred.size());
+            deferred.push_back(&record);
+            for (const BodyState* b : record.bodies) deferredLayers |= 1u << b->layer;
+        }
     }
     moved.Clear();
+    Flush();
+}
+
+bool PhysicsWorld::Impl::Deferrable(const TransformRecord& r, uint32_t layers) const {
+    if (r.bodies.empty()) return false;
+    for (const BodyState* b : r.bodies) {
+        if (!b->rayOnly || !b->inWorld || ((layers >> b->layer) & 1u) || b->layer != b->rb->sceneObject().layer())
+            return false;
+        for (const ColliderState* c : b->colliders)
+            if (c->object || c->record != &r) return false;
+    }
+    for (const ColliderState* c : r.colliders)
+        if (!c->body || c->body->record != &r) return false;
+    return true;
+}
+
+void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
+    if (r.deferredSlot >= 0) Undefer(r);
+    for (ColliderState* c : r.colliders) SyncCollider(*c);
+    for (BodyState* b : r.bodies) SyncBody(*b);
+}
+
+void PhysicsWorld::Impl::SyncDeferred(uint32_t layers) {
+    for (size_t i = 0; i < deferred.size();) {
+        TransformRecord& r = *deferred[i];
+        bool seen = false;
+        for (const BodyState* b : r.bodies) seen = seen || ((layers >> b->layer) & 1u);
+        if (seen)
+            SyncRecord(r);  // takes it off: the last one comes to i
+        else
+            ++i;
+    }
+}
+
+void PhysicsWorld::Impl::Undefer(TransformRecord& r) {
+    const size_t i = static_cast<size_t>(r.deferredSlot);
+    deferred[i] = deferred.back();
+    deferred[i]->deferredSlot = static_cast<int>(i);
+    deferred.pop_back();
+    r.deferredSlot = -1;
+    if (deferred.empty()) deferredLayers = 0;
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
@@ -1022,10 +1160,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     if (c.layer != col.sceneObject().layer()) {
         c.layer = col.sceneObject().layer();
         RefreshPairs(c.object.get());
+        placementDirty = true;
     }
-    if (c.body) SyncBodyLayer(*c.body);
     Transform& t = col.transform();
-    BodyState* b = FindBody(col);
+    // On its body's own object a collider keeps that body however it
+    // moves (a body coming or going there re-attaches it itself).
+    const bool onBody = c.body && &c.body->rb->sceneObject() == &col.sceneObject();
+    BodyState* b = onBody ? c.body : FindBody(col);
     if (b != c.body) {
         if (c.body) DetachFromBody(c);
         c.shapeDirty = true;
@@ -1047,7 +1188,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
         WakeAround(c.bounds);
         return;
     }
-    if (&col.sceneObject() == &b->rb->sceneObject()) return;
+    if (onBody) return;
     const Transform& bt = b->rb->transform();
     Quat invRot = math::Inverse(bt.rotation());
     Vec3 offPos = invRot * (t.position() - bt.position());
@@ -1061,6 +1202,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
 
 void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
     if (b.layer == b.rb->sceneObject().layer()) return;
+    placementDirty = true;
+    if (b.rayOnly && b.inWorld) {
+        // Its tree is its layer's.
+        RemoveBodyFromWorld(b);
+        b.layer = b.rb->sceneObject().layer();
+        AddBodyToWorld(b);
+        return;
+    }
     b.layer = b.rb->sceneObject().layer();
     RefreshPairs(b.body.get());
 }
@@ -1104,10 +1253,16 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-    SyncTransforms();
+    SyncTransforms(0);  // the simulation sees no ray-only body
+    stepDelta = dt;
     for (auto& bp : bodies) {
         bp->preVelocity = bp->body->getLinearVelocity();
         bp->preAngular = bp->body->getAngularVelocity();
+        if (bp->rayOnly) {
+            bp->stepFrom = bp->stepTo;
+            bp->stepTo = bp->record->deferredSlot >= 0 ? ObjectPose(bp->rb->transform()) * bp->mass
+                                                       : bp->body->getWorldTransform();
+        }
     }
     dynamics.stepSimulation(dt, 0, dt);
     ProjectJoints();

@@ -27,9 +27,20 @@ inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return math::QuatXYZW(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+/// A rotation matrix as glm's (columns: the rotated axes).
+inline glm::mat3 FromBt(const btMatrix3x3& m) {
+    return glm::mat3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]);
+}
 
 struct BodyState;
 struct ColliderState;
+
+/// A broadphase box kept a little larger than its object (see
+/// PhysicsWorld::Impl::LoosenBox); empty (lo > hi) until first set.
+struct LooseBox {
+    btVector3 lo{1, 1, 1};
+    btVector3 hi{0, 0, 0};
+};
 
 /// The colliders and bodies on one transform's object, found again when that
 /// transform is on the moved list (the transform's watch tag points here).
@@ -38,6 +49,7 @@ struct TransformRecord {
     size_t index = 0;  // in the world's record list
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
+    int deferredSlot = -1;  // place on the world's list of syncs that wait, -1 when not on it
 };
 
 /// The search tree of a mesh collider's triangles, unscaled.
@@ -109,11 +121,18 @@ struct BodyState {
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
     btVector3 preAngular{0, 0, 0};
-    // A kinematic body's box in the broadphase, kept loose (see
-    // PhysicsWorld::Impl::RefreshBodyBox); empty (lo > hi) until first set.
-    btVector3 looseLo{1, 1, 1};
-    btVector3 looseHi{0, 0, 0};
+    LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
     TransformRecord* record = nullptr;
+    // A kinematic body that nothing can touch stays out of Bullet's world
+    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
+    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
+    // it has none), and its velocity comes from its last two step poses.
+    bool rayOnly = false;
+    int rayTree = 0;
+    btDbvtNode* rayLeaf = nullptr;
+    btTransform stepFrom = btTransform::getIdentity();
+    btTransform stepTo = btTransform::getIdentity();
+    int joints = 0;  // built joints on either side
 };
 
 struct JointState {
