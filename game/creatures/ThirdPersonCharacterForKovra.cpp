@@ -144,9 +144,7 @@ void ThirdPersonCharacterForKovra::ScaleCapsuleForCrouching(bool crouch) {
         m_Crouching = true;
         return;
     }
-    // Only when it was crouched: a changed shape rebuilds the body in the
-    // physics world, which every creature would otherwise pay each frame.
-    if (m_Capsule && (m_Capsule->height() != m_CapsuleHeight || m_Capsule->center() != m_CapsuleCenter)) {
+    if (m_Capsule) {
         m_Capsule->SetHeight(m_CapsuleHeight);
         m_Capsule->SetCenter(m_CapsuleCenter);
     }
