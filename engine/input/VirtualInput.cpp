@@ -166,6 +166,7 @@ void VirtualInput::BeginFrame() {
     queue_.clear();
     for (const InputEvent& e : applying_) Apply(e);
     applying_.clear();
+    SettlePointerPress();
 
     // Bindings may have been edited: find each one's button again.
     for (auto& b : buttons_) b.binding = -1;
@@ -180,6 +181,25 @@ void VirtualInput::BeginFrame() {
         b.up = (b.held && !held) || (!b.held && !held && tapped);
         b.held = held;
     }
+    if (!mouseButtons_[0].held) pointerTaken_ = false;
+}
+
+void VirtualInput::PressPointer() {
+    // Where it went down decides whose it is; a button already held keeps
+    // its owner.
+    if (!mouseButtons_[0].held) {
+        pointerPressAt_ = mousePosition_;
+        pointerPressed_ = true;
+    }
+    mouseButtons_[0].Press();
+}
+
+void VirtualInput::SettlePointerPress() {
+    if (!pointerPressed_) return;
+    pointerPressed_ = false;
+    // Asked after the whole frame's events, so the interface is tested once
+    // per press however many events came with it.
+    pointerTaken_ = pointerTakenTest_ && pointerTakenTest_(pointerPressAt_);
 }
 
 bool VirtualInput::BindingHeld(const ButtonBinding& b, bool& tapped) const {
@@ -190,7 +210,7 @@ bool VirtualInput::BindingHeld(const ButtonBinding& b, bool& tapped) const {
         tapped |= keys_[Index(k)].down;
     }
     for (int m : b.mouseButtons) {
-        if (!ValidMouseButton(m)) continue;
+        if (!ValidMouseButton(m) || (m == 0 && pointerTaken_)) continue;
         held |= mouseButtons_[m].held;
         tapped |= mouseButtons_[m].down;
     }
@@ -216,7 +236,10 @@ void VirtualInput::Apply(const InputEvent& e) {
             mousePosition_ = e.a;
             break;
         case EventKind::MouseButtonDown:
-            mouseButtons_[e.code].Press();
+            if (e.code == 0)
+                PressPointer();
+            else
+                mouseButtons_[e.code].Press();
             break;
         case EventKind::MouseButtonUp:
             mouseButtons_[e.code].Release();
@@ -296,7 +319,7 @@ void VirtualInput::ApplyTouch(const InputEvent& e) {
             if (simulateMouseWithTouches && primaryFinger_ < 0 && touches_.size() == 1) {
                 primaryFinger_ = e.code;
                 mousePosition_ = e.a;
-                mouseButtons_[0].Press();
+                PressPointer();
             }
             return;
         case EventKind::TouchMove:

@@ -25,11 +25,19 @@
 //                    keys (-1 / 0 / 1), pad axes and mouse motion, the one
 //                    farthest from 0.
 //
+// Presses the interface takes: a press of the left mouse button (or of the
+// first finger, which stands in for it) that lands on the interface belongs
+// to the interface until it is let go. It still shows in GetMouseButton and
+// moves the pointer, but it holds no virtual button, so clicking a HUD button
+// or dragging the on-screen joystick never also fires "Fire1". The UI says
+// what it covers through SetPointerTakenTest.
+//
 // Coordinates: screen pixels with the origin at the bottom left and y up
 // (the window layer flips its y). Pad stick y is positive up.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +163,14 @@ public:
     /// When set (the default), the first finger down also moves the pointer
     /// and holds mouse button 0, so pointer-driven UI works on a touch screen.
     bool simulateMouseWithTouches = true;
+
+    /// Whether a press of mouse button 0 at a screen point lands on the
+    /// interface; asked once per press, in the frame it goes down.
+    using PointerTakenTest = std::function<bool(Vec2 screenPoint)>;
+    void SetPointerTakenTest(PointerTakenTest test) { pointerTakenTest_ = std::move(test); }
+    /// The press of mouse button 0 held now went to the interface, so it
+    /// drives no virtual button.
+    bool pointerTaken() const { return pointerTaken_; }
 
     bool GetGamePadButton(GamePadButton b) const;
     /// Raw stick or trigger value, -1..1 (triggers 0..1), no dead zone.
@@ -289,6 +305,8 @@ private:
     float BindingValue(const AxisBinding& b) const;
     bool BindingHeld(const ButtonBinding& b, bool& tapped) const;
     Touch* FindTouch(int fingerId);
+    void PressPointer();
+    void SettlePointerPress();
 
     std::vector<ButtonBinding> buttonBindings_;
     std::vector<AxisBinding> axisBindings_;
@@ -304,6 +322,10 @@ private:
     Vec2 mouseWheel_{0, 0};
     std::vector<Touch> touches_;
     int primaryFinger_ = -1;
+    PointerTakenTest pointerTakenTest_;
+    Vec2 pointerPressAt_{0, 0};
+    bool pointerPressed_ = false;  // mouse button 0 went down this frame, not yet tested
+    bool pointerTaken_ = false;
 
     std::vector<InputEvent> queue_;  // applied at the next BeginFrame
     std::vector<InputEvent> applying_;

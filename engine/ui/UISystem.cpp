@@ -1,11 +1,10 @@
 #include "engine/ui/UISystem.h"
 
-#include "engine/input/VirtualInput.h"
-
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -55,8 +54,15 @@ Color Multiply(const Color& a, const Color& b) {
 
 }  // namespace
 
-UISystem::UISystem(World& world) : WorldSystem(world) {}
-UISystem::~UISystem() = default;
+UISystem::UISystem(World& world) : WorldSystem(world) {
+    // The input is made first (a lower order) and goes last.
+    if (auto* input = world.FindSystem<VirtualInput>())
+        input->SetPointerTakenTest([this](Vec2 p) { return TakesPointerAt(p); });
+}
+
+UISystem::~UISystem() {
+    if (auto* input = world().FindSystem<VirtualInput>()) input->SetPointerTakenTest(nullptr);
+}
 
 UISystem& UISystem::Get() { return World::Current().System<UISystem>(); }
 
@@ -208,6 +214,8 @@ Graphic* UISystem::Raycast(Vec2 p) {
     RaycastAll(p, hits_);
     return hits_.empty() ? nullptr : hits_.front();
 }
+
+bool UISystem::TakesPointerAt(Vec2 p) { return readInputPointers && IsPointerOverUI(p); }
 
 SceneObject* UISystem::HitObject(Vec2 p) {
     Graphic* g = Raycast(p);

@@ -57,6 +57,10 @@ public:
     /// The top-most raycast-target graphic under a screen point, or null.
     Graphic* Raycast(Vec2 screenPoint);
     bool IsPointerOverUI(Vec2 screenPoint) { return Raycast(screenPoint) != nullptr; }
+    /// Whether a press there would be the interface's: the UI reads the
+    /// input's pointers and a raycast target lies under the point. The
+    /// virtual input asks this, so such a press holds no virtual button.
+    bool TakesPointerAt(Vec2 screenPoint);
 
     // ---- drawing
     /// This frame's elements in drawing order. The list is rebuilt on every

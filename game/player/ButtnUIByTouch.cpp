@@ -1,9 +1,9 @@
 #include "game/player/ButtnUIByTouch.h"
 
-
 #include "engine/data/Registry.h"
 #include "engine/input/Input.h"
 #include "engine/input/VirtualButtonHandler.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/RectTransform.h"
 
 namespace game {
@@ -16,10 +16,14 @@ void ButtnUIByTouch::Describe(engine::Fields<ButtnUIByTouch>& f) {
     f.Field("keyName", &ButtnUIByTouch::keyName);
 }
 
-void ButtnUIByTouch::OnStart() {
+void ButtnUIByTouch::OnStart() { TakeCentre(); }
+
+void ButtnUIByTouch::TakeCentre() {
     auto* rect = GetComponent<engine::RectTransform>();
     centerPoint3d = rect ? rect->position() : transform().position();
     centerPoint = engine::Vec2(centerPoint3d);
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
 }
 
 void ButtnUIByTouch::SetIsPressed(bool value) {
@@ -39,6 +43,7 @@ void ButtnUIByTouch::SetIsPressed(bool value) {
 void ButtnUIByTouch::OnPhysicsStep() {
     // The mouse holds the button on its own; touches take no part meanwhile.
     if (mouseDown_) return;
+    if (screenWidth_ != engine::Screen::width() || screenHeight_ != engine::Screen::height()) TakeCentre();
     const auto& touches = engine::Input::touches();
     if (touches.empty()) {
         SetIsPressed(false);

@@ -6,7 +6,9 @@
 // it through the UI's pointer events for as long as its left button is down
 // (a touch screen's pointer comes as a touch, and is left to the touches).
 // The state changes through the VirtualButtonHandler on the same object;
-// without one it stays as it is.
+// without one it stays as it is. The circle's centre is taken at start and
+// again after the screen changes size, since the layout moves the button
+// with the window's corner.
 //
 // Scene data: {"type": "ButtnUIByTouch", "keyName": "Fire2"} next to
 //   {"type": "VirtualButtonHandler", "Name": "Fire2"} and a raycast-target Image.
@@ -49,7 +51,10 @@ public:
     void SetIsPressed(bool value);
 
 private:
+    void TakeCentre();
+
     bool mouseDown_ = false;
+    int screenWidth_ = 0, screenHeight_ = 0;  // the screen the centre was taken on
 };
 
 }  // namespace game

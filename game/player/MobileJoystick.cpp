@@ -48,12 +48,29 @@ void MobileJoystick::OnDisable() {
 
 void MobileJoystick::OnStart() {
     if (trStick) m_StartPos = engine::Vec2(trStick->position());
-    MovementRange = static_cast<int>(static_cast<float>(engine::Screen::width()) / kReferenceWidth *
-                                     static_cast<float>(MovementRange));
+    sceneRange_ = MovementRange;
+    MovementRange = RangeForScreen();
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
     SetActiveJoy(true);
 }
 
+int MobileJoystick::RangeForScreen() const {
+    return static_cast<int>(static_cast<float>(engine::Screen::width()) / kReferenceWidth *
+                            static_cast<float>(sceneRange_));
+}
+
+void MobileJoystick::FollowScreen() {
+    if (screenWidth_ == engine::Screen::width() && screenHeight_ == engine::Screen::height()) return;
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
+    MovementRange = RangeForScreen();
+    // The knob rests where the layout put it for the new screen.
+    if (_fixStartPosition && trStick && !isMovingJoystick) m_StartPos = engine::Vec2(trStick->position());
+}
+
 void MobileJoystick::OnPointerDown(const engine::PointerEventData& eventData) {
+    FollowScreen();
     if (_fixStartPosition) {
         PlaceKnob(m_StartPos);
         m_posLastDownPoint = eventData.position;

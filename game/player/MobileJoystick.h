@@ -11,6 +11,11 @@
 // lifts. MovementRange is given for a screen 1280 pixels wide and rescaled
 // to the real width at start.
 //
+// The window can be resized under a placed joystick: the layout moves it, so
+// a press after a resize takes the knob's rest place and the range afresh
+// from the new screen (otherwise the knob would snap back to where it rested
+// on the old one, off its base or off the screen).
+//
 // Scene data: {"type": "MobileJoystick", "trBackGround": "/HUD/Joystick/Base",
 //   "trStick": "/HUD/Joystick/Knob", "MovementRange": 100, "axesToUse": "Both",
 //   "_fixStartPosition": true}
@@ -78,9 +83,14 @@ public:
     void OnPointerUp(const engine::PointerEventData& eventData) override;
 
 private:
+    void FollowScreen();
+    int RangeForScreen() const;
     void UpdateVirtualAxes(engine::Vec2 knob);
     void PlaceKnob(engine::Vec2 at);
     void SetActiveJoy(bool on);
+
+    int sceneRange_ = 100;  // MovementRange as the scene gave it
+    int screenWidth_ = 0, screenHeight_ = 0;  // the screen the rest place was taken on
 };
 
 }  // namespace game

@@ -185,3 +185,47 @@ TEST(ButtnUIByTouch, TheMouseHoldsItWhileItsButtonIsDown) {
     b.w.Frames(2);
     EXPECT_FALSE(b.held());
 }
+
+// The window is resized under the controls: the layout moves them, and they
+// take their places afresh instead of keeping the old screen's pixels.
+TEST(MobileJoystick, AfterTheScreenChangesSizeAFixedKnobStillRestsOnItsBase) {
+    testing_support::TestWorld w;
+    w.Objects(R"([{"name": "HUD", "components": [{"type": "Canvas"},
+          {"type": "CanvasScaler", "referenceResolution": [1280, 720], "screenMatchMode": "Expand"}],
+        "children": [{"name": "Joystick", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "MobileJoystick", "trBackGround": "/HUD/Joystick/Base", "trStick": "/HUD/Joystick/Knob",
+           "_fixStartPosition": true}],
+         "children": [)" + Element("Base", {200, 150}) + "," + Element("Knob", {200, 150}) + "]}]}]");
+    auto* joy = w.Find("/HUD/Joystick")->GetComponent<MobileJoystick>();
+    auto knob = [&] { return Vec2(w.Find("/HUD/Joystick/Knob")->GetComponent<RectTransform>()->position()); };
+    w.Frames(1);
+    ASSERT_EQ(knob(), Vec2(200, 150));
+    w->SetScreenSize(640, 360);  // half the size: the canvas is drawn at half scale
+    w.Frames(1);
+    ASSERT_EQ(knob(), Vec2(100, 75));
+    joy->OnPointerDown(Stick::At({100, 75}));
+    EXPECT_EQ(joy->MovementRange, 50);
+    joy->OnDrag(Stick::At({300, 75}));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 1);
+    EXPECT_EQ(knob(), Vec2(150, 75));
+    joy->OnPointerUp(Stick::At({300, 75}));
+    w.Frames(1);
+    EXPECT_EQ(knob(), Vec2(100, 75)) << "back on the base, not where it rested on the old screen";
+}
+
+TEST(ButtnUIByTouch, AfterTheScreenChangesSizeItTakesTouchesWhereItNowIs) {
+    testing_support::TestWorld w;
+    w.Objects(R"([{"name": "HUD", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Gun", "components": [{"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0],
+           "anchoredPosition": [-100, 100], "sizeDelta": [80, 80]}, {"type": "Image"},
+          {"type": "VirtualButtonHandler", "Name": "Fire2"}, {"type": "ButtnUIByTouch", "keyName": "Fire2"}]}]}])");
+    auto* button = w.Find("/HUD/Gun")->GetComponent<ButtnUIByTouch>();
+    w.Frames(1);
+    ASSERT_EQ(button->centerPoint, Vec2(1180, 100));
+    w->SetScreenSize(800, 600);
+    w.input().TouchBegin(1, {700, 100});
+    w.Frames(1);
+    EXPECT_EQ(button->centerPoint, Vec2(700, 100));
+    EXPECT_TRUE(button->IsPressed());
+}
