@@ -8,21 +8,15 @@
 
 #include <cstdio>
 
-#include "benchmarks/HuntWorkload.h"
+#include "benchmarks/HuntBench.h"
 
 namespace {
 
 void BM_Hunt(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     hunt::Workload work(n);
-    if (!work.built()) {
-        state.SkipWithError("the navigation mesh did not build");
-        return;
-    }
-    work.Frames(hunt::kWarmupFrames);
-    work.ResetCounters();
-    double ms = 0;
-    for (auto _ : state) ms = work.TimedFrames(hunt::kTimedFrames);
+    const double ms = hunt::TimeWorkload(state, work);
+    if (ms < 0) return;
     const hunt::Counters& c = work.counters();
     std::printf("hunt N=%d frames=%d ms_per_frame=%.3f path_queries=%lld rays=%lld overlaps=%lld\n",
                 n, hunt::kTimedFrames, ms, static_cast<long long>(c.pathQueries),

@@ -9,20 +9,15 @@
 #include <cstdio>
 
 #include "benchmarks/HuntAnimWorkload.h"
+#include "benchmarks/HuntBench.h"
 
 namespace {
 
 void BM_HuntAnim(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     hunt_anim::Workload work(n);
-    if (!work.built()) {
-        state.SkipWithError("the navigation mesh did not build");
-        return;
-    }
-    work.Frames(hunt::kWarmupFrames);
-    work.ResetCounters();
-    double ms = 0;
-    for (auto _ : state) ms = work.TimedFrames(hunt::kTimedFrames);
+    const double ms = hunt::TimeWorkload(state, work);
+    if (ms < 0) return;
     const hunt::Counters& c = work.counters();
     const hunt_anim::ShotCounters& s = work.shots();
     std::printf(

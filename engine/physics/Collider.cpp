@@ -213,12 +213,10 @@ void Collider::AppendWorldTriangles(std::vector<Vec3>& out) const {
 // ------------------------------------------------------------------ shapes
 
 void BoxCollider::SetCenter(const Vec3& v) {
-    center_ = v;
-    ShapeChanged();
+    ChangeShape(center_, v);
 }
 void BoxCollider::SetSize(const Vec3& v) {
-    size_ = glm::max(v, Vec3(0));
-    ShapeChanged();
+    ChangeShape(size_, glm::max(v, Vec3(0)));
 }
 Collider::LocalShape BoxCollider::localShape() const {
     LocalShape s;
@@ -229,12 +227,10 @@ Collider::LocalShape BoxCollider::localShape() const {
 }
 
 void SphereCollider::SetCenter(const Vec3& v) {
-    center_ = v;
-    ShapeChanged();
+    ChangeShape(center_, v);
 }
 void SphereCollider::SetRadius(float v) {
-    radius_ = std::max(0.0f, v);
-    ShapeChanged();
+    ChangeShape(radius_, std::max(0.0f, v));
 }
 Collider::LocalShape SphereCollider::localShape() const {
     LocalShape s;
@@ -245,20 +241,16 @@ Collider::LocalShape SphereCollider::localShape() const {
 }
 
 void CapsuleCollider::SetCenter(const Vec3& v) {
-    center_ = v;
-    ShapeChanged();
+    ChangeShape(center_, v);
 }
 void CapsuleCollider::SetRadius(float v) {
-    radius_ = std::max(0.0f, v);
-    ShapeChanged();
+    ChangeShape(radius_, std::max(0.0f, v));
 }
 void CapsuleCollider::SetHeight(float v) {
-    height_ = std::max(0.0f, v);
-    ShapeChanged();
+    ChangeShape(height_, std::max(0.0f, v));
 }
 void CapsuleCollider::SetDirection(int axis) {
-    direction_ = std::clamp(axis, 0, 2);
-    ShapeChanged();
+    ChangeShape(direction_, std::clamp(axis, 0, 2));
 }
 Collider::LocalShape CapsuleCollider::localShape() const {
     LocalShape s;
@@ -298,8 +290,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
 }
 
 void MeshCollider::SetConvex(bool v) {
-    convex_ = v;
-    ShapeChanged();
+    ChangeShape(convex_, v);
 }
 
 void MeshCollider::BuildFromData() {

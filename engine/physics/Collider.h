@@ -78,6 +78,15 @@ public:
 protected:
     /// Setters of derived shapes call this so the physics copy follows.
     void ShapeChanged();
+    /// Sets a shape field and rebuilds the physics copy only when the value
+    /// differs: characters write their capsule every frame, and a rebuild
+    /// takes the whole body out of the broadphase and puts it back.
+    template <class T>
+    void ChangeShape(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        ShapeChanged();
+    }
 
 private:
     bool isTrigger_ = false;

@@ -4,6 +4,7 @@
 // scratch lists have grown to the largest query seen.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -83,7 +84,11 @@ struct RayClosest : btBroadphaseRayCallback {
         m_lambda_max = length;
     }
     bool process(const btBroadphaseProxy* p) override {
-        ForColliders(static_cast<const btCollisionObject*>(p->m_clientObject), [&](ColliderState& c) {
+        Consider(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+    void Consider(const btCollisionObject* o) {
+        ForColliders(o, [&](ColliderState& c) {
             if (!Accept(c, mask, triggers)) return;
             ShapeHit h;
             if (!RayShape(c.world, origin, dir, best, h)) return;
@@ -93,9 +98,29 @@ struct RayClosest : btBroadphaseRayCallback {
             hit = h;
         });
         m_lambda_max = best;
-        return true;
     }
 };
+
+/// Calls f(object) for the ray-only bodies (see PhysicsWorld::Impl::rayTrees)
+/// of the layers in `mask` whose boxes the ray of `ray` from `from` touches,
+/// widened by lo..hi (a swept box; zero for a plain ray), up to `length`.
+template <class F>
+void WalkRayOnly(PhysicsWorld::Impl& w, const btBroadphaseRayCallback& ray, const Vec3& from, float length,
+                 const btVector3& lo, const btVector3& hi, uint32_t mask, F&& f) {
+    struct Visit : btDbvt::ICollide {
+        F* f = nullptr;
+        void Process(const btDbvtNode* leaf) override { (*f)(static_cast<const btCollisionObject*>(leaf->data)); }
+    } visit;
+    visit.f = &f;
+    unsigned int signs[3] = {ray.m_signs[0], ray.m_signs[1], ray.m_signs[2]};
+    const btVector3 origin = ToBt(from);
+    for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
+        const btDbvt& tree = w.rayTrees[std::countr_zero(layers)];
+        if (!tree.m_root) continue;
+        tree.rayTestInternal(tree.m_root, origin, origin, ray.m_rayDirectionInverse, signs, length, lo, hi,
+                             w.rayStack, visit);
+    }
+}
 
 bool HitBefore(const PhysicsWorld::Impl::QueryHit& a, const PhysicsWorld::Impl::QueryHit& b) {
     return a.hit.t != b.hit.t ? a.hit.t < b.hit.t : a.collider->id < b.collider->id;
@@ -133,6 +158,9 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
     SyncTransforms();
     RayClosest cb(origin, dir, maxDistance, mask, triggers);
     broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+    const btVector3 none(0, 0, 0);
+    WalkRayOnly(*this, cb, origin, cb.best, none, none, mask,
+                [&](const btCollisionObject* o) { cb.Consider(o); });
     if (!cb.found) return false;
     if (out) FillHit(QueryHit{cb.found, cb.hit}, *out);
     return true;
@@ -147,6 +175,9 @@ int PhysicsWorld::Impl::RaycastAll(const Vec3& origin, const Vec3& direction, fl
     candidates.clear();
     RayCollect cb(dir, maxDistance, candidates);
     broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+    const btVector3 none(0, 0, 0);
+    WalkRayOnly(*this, cb, origin, maxDistance, none, none, mask,
+                [&](const btCollisionObject* o) { candidates.push_back(o); });
     for (const btCollisionObject* o : candidates)
         ForColliders(o, [&](ColliderState& c) {
             if (!Accept(c, mask, triggers)) return;
@@ -167,6 +198,8 @@ int PhysicsWorld::Impl::OverlapSphere(const Vec3& center, float radius, uint32_t
     // box query allocates a stack on every call, its ray walk does not.
     RayCollect cb(Vec3(0), 0.0f, candidates);
     broadphase.rayTest(ToBt(center), ToBt(center), cb, ToBt(Vec3(-radius)), ToBt(Vec3(radius)));
+    WalkRayOnly(*this, cb, center, 0.0f, ToBt(Vec3(-radius)), ToBt(Vec3(radius)), mask,
+                [&](const btCollisionObject* o) { candidates.push_back(o); });
     for (const btCollisionObject* o : candidates)
         ForColliders(o, [&](ColliderState& c) {
             if (!Accept(c, mask, triggers)) return;
@@ -193,6 +226,8 @@ void SweepCandidates(PhysicsWorld::Impl& w, const Vec3& origin, float radius, co
     RayCollect cb(dir, maxDistance, w.candidates);
     w.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb, ToBt(Vec3(-radius)),
                          ToBt(Vec3(radius)));
+    WalkRayOnly(w, cb, origin, maxDistance, ToBt(Vec3(-radius)), ToBt(Vec3(radius)), mask,
+                [&](const btCollisionObject* o) { w.candidates.push_back(o); });
     for (const btCollisionObject* o : w.candidates)
         ForColliders(o, [&](ColliderState& c) {
             if (Accept(c, mask, triggers)) f(c);

@@ -151,9 +151,11 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* pa, btBroadphaseProx
     // body gets a new object), and a body's parts never meet each other.
     if (a->kind == ObjectKind::Static && b->kind == ObjectKind::Static) return false;
     if (a->body && a->body == b->body) return false;
-    // Layers that may never meet cost nothing later: a change of an object's
-    // layer or of the masks makes the broadphase look at its pairs again.
-    return !owner || owner->LayersMeet(*a, *b);
+    // Pairs that may never collide cost nothing later. What decides it only
+    // changes with the object: a body made kinematic or a collider made a
+    // trigger is taken out of the world and put back, and a change of an
+    // object's layer or of the masks makes the broadphase look again.
+    return !owner || owner->ShouldCollide(*a, *b);
 }
 
 void DynamicsWorld::updateAabbs() {
@@ -260,6 +262,7 @@ void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
         if (body->inWorld && !body->kinematic) body->body->activate(true);
     // The broadphase only keeps pairs whose layers meet: let it look again.
     RefreshAllPairs();
+    placementDirty = true;
 }
 
 void PhysicsWorld::Impl::RefreshAllPairs() {
@@ -268,13 +271,8 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
         if (all[i]->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(all[i]);
 }
 
-void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
-    if (!b.inWorld) return;
-    btRigidBody& body = *b.body;
-    if (!b.kinematic || !body.getBroadphaseHandle()) {
-        dynamics.updateSingleAabb(&body);
-        return;
-    }
+bool PhysicsWorld::Impl::LoosenBox(BodyState& b) {
+    const btRigidBody& body = *b.body;
     btVector3 lo, hi;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -282,11 +280,64 @@ void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
     hi += threshold;
     const bool inside = lo.x() >= b.looseLo.x() && lo.y() >= b.looseLo.y() && lo.z() >= b.looseLo.z() &&
                         hi.x() <= b.looseHi.x() && hi.y() <= b.looseHi.y() && hi.z() <= b.looseHi.z();
-    if (inside) return;
+    if (inside) return false;
     const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
     b.looseLo = lo - slack;
     b.looseHi = hi + slack;
-    broadphase.setAabb(body.getBroadphaseHandle(), b.looseLo, b.looseHi, &dispatcher);
+    return true;
+}
+
+void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
+    if (!b.inWorld) return;
+    btRigidBody& body = *b.body;
+    if (b.rayOnly) {
+        if (b.rayLeaf && LoosenBox(b)) {
+            btDbvtVolume box = btDbvtVolume::FromMM(b.looseLo, b.looseHi);
+            rayTrees[b.rayTree].update(b.rayLeaf, box);
+        }
+        return;
+    }
+    if (!b.kinematic || !body.getBroadphaseHandle()) {
+        dynamics.updateSingleAabb(&body);
+        return;
+    }
+    if (LoosenBox(b)) broadphase.setAabb(body.getBroadphaseHandle(), b.looseLo, b.looseHi, &dispatcher);
+}
+
+bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
+    if (!b.kinematic || b.joints > 0) return false;
+    if (b.children.empty()) return true;  // only triggers: those are objects of their own
+    for (const ColliderState* c : b.children)
+        if (c->layer != b.layer) return false;
+    return (layerMasks[b.layer] & pairLayers) == 0;
+}
+
+void PhysicsWorld::Impl::PlaceKinematicBodies() {
+    placementDirty = false;
+    pairLayers = 0;
+    for (auto& b : bodies)
+        if (b->inWorld && !b->kinematic && !b->children.empty()) pairLayers |= 1u << b->layer;
+    for (auto& c : colliders)
+        if (c->trigger && c->valid && c->object) pairLayers |= 1u << c->layer;
+    for (auto& b : bodies) {
+        if (!b->inWorld || FitsRayOnly(*b) == b->rayOnly) continue;
+        RemoveBodyFromWorld(*b);
+        AddBodyToWorld(*b);
+    }
+}
+
+void PhysicsWorld::Impl::BodyMotion(const BodyState& b, btVector3& linear, btVector3& angular) const {
+    if (!b.rayOnly) {
+        linear = b.body->getLinearVelocity();
+        angular = b.body->getAngularVelocity();
+        return;
+    }
+    if (stepDelta <= 0) {
+        linear = angular = btVector3(0, 0, 0);
+        return;
+    }
+    // What Bullet would have derived for it at the last step.
+    btTransformUtil::calculateVelocity(b.stepFrom, b.stepTo, stepDelta, linear, angular);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
@@ -420,6 +471,7 @@ void PhysicsWorld::Impl::MakeStatic(ColliderState& c) {
                                 btBroadphaseProxy::AllFilter);
     c.object->setActivationState(ISLAND_SLEEPING);
     c.inWorld = true;
+    if (c.trigger) placementDirty = true;
     btVector3 lo, hi;
     c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
     WakeAround(Bounds{FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f)});
@@ -466,6 +518,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& col) {
     ColliderState* c = col.state();
     if (!c) return;
     if (c->body) DetachFromBody(*c);
+    if (c->trigger) placementDirty = true;
     DropObject(*c);
     col.SetState(nullptr);
     c->collider = nullptr;
@@ -524,8 +577,21 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
     b.looseLo = btVector3(1, 1, 1);
     b.looseHi = btVector3(0, 0, 0);
-    dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
-                          btBroadphaseProxy::AllFilter);
+    const bool wasRayOnly = b.rayOnly;
+    b.rayOnly = FitsRayOnly(b);
+    if (b.rayOnly) {
+        if (!wasRayOnly) b.stepFrom = b.stepTo = b.body->getWorldTransform();
+        b.rayTree = b.layer;
+        if (!b.children.empty()) {
+            LoosenBox(b);
+            b.rayLeaf = rayTrees[b.rayTree].insert(btDbvtVolume::FromMM(b.looseLo, b.looseHi), b.body.get());
+        }
+    } else {
+        // Back from the ray-only trees: Bullet derives the first velocity
+        // from the pose of the last step, not from one long past.
+        if (wasRayOnly) b.body->setInterpolationWorldTransform(b.stepTo);
+        dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
     if (b.kinematic)
         b.body->forceActivationState(DISABLE_DEACTIVATION);
     else {
@@ -545,7 +611,12 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
-    dynamics.removeRigidBody(b.body.get());
+    if (b.rayLeaf) {
+        rayTrees[b.rayTree].remove(b.rayLeaf);
+        b.rayLeaf = nullptr;
+    } else if (!b.rayOnly) {
+        dynamics.removeRigidBody(b.body.get());
+    }
     b.inWorld = false;
     for (ColliderState* c : b.colliders)
         if (c->object && c->inWorld) {
@@ -618,8 +689,11 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
     BodyState* b = rb.state();
     if (!b) return;
     Flush();
-    rb.storedVelocity = FromBt(b->body->getLinearVelocity());
-    rb.storedAngularVelocity = FromBt(b->body->getAngularVelocity()) * math::kRad2Deg;
+    btVector3 linear, angular;
+    BodyMotion(*b, linear, angular);
+    rb.storedVelocity = FromBt(linear);
+    rb.storedAngularVelocity = FromBt(angular) * math::kRad2Deg;
+    placementDirty = true;
     for (auto& j : joints)
         if (j->own == b || j->other == b) {
             DropJoint(*j);
@@ -809,6 +883,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         body.setAngularVelocity(btVector3(0, 0, 0));
     }
     b.shapeDirty = false;
+    placementDirty = true;
     AddBodyToWorld(b);
     PlaceBodyColliders(b);
     // Joints keep their frames in object space; their mass frames may have moved.
@@ -829,7 +904,7 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
             if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
         }
         c->world.pos = FromBt(sw.getOrigin());
-        c->world.rot = glm::mat3_cast(FromBt(sw.getRotation()));
+        c->world.rot = FromBt(sw.getBasis());
         c->bounds = c->world.WorldBounds();
     }
 }
@@ -871,6 +946,9 @@ void PhysicsWorld::Impl::DropJoint(JointState& j) {
     if (j.constraint) {
         dynamics.removeConstraint(j.constraint.get());
         j.constraint.reset();
+        if (j.own) --j.own->joints;
+        if (j.other) --j.other->joints;
+        placementDirty = true;
     }
     j.built = false;
     j.own = nullptr;
@@ -899,6 +977,10 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
             other ? ObjectPose(other->rb->transform()).inverse() * worldFrame : worldFrame;
         j.haveFrames = true;
     }
+    // Between two bodies that do not move (an animated skeleton) a joint has
+    // nothing to hold; it is built when one of them is made dynamic, on the
+    // frames taken now.
+    if (own->kinematic && (!other || other->kinematic)) return;
     float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
     float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
     j.twistMid = (low + high) * 0.5f;
@@ -917,6 +999,15 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     // A softness of exactly 1 lets Bullet's cone overshoot badly on a hard
     // hit; 0.9 keeps the limit and only eases the last tenth of it.
     j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 0.9f, 0.3f, 1.0f);
+    // Bullet's solver needs both ends in its world.
+    for (BodyState* b : {own, other})
+        if (b) {
+            ++b->joints;
+            if (b->rayOnly && b->inWorld) {
+                RemoveBodyFromWorld(*b);
+                AddBodyToWorld(*b);
+            }
+        }
     dynamics.addConstraint(j.constraint.get(), true);
     j.own = own;
     j.other = other;
@@ -1003,18 +1094,16 @@ void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
 }
 
 void PhysicsWorld::Impl::SyncMoved() {
-    // Colliders first: one may have moved to another body (or off one),
-    // which the bodies' rebuild below takes in.
+    // One walk: a collider that moved to another body (or off one) only
+    // marks what to rebuild, and the rebuild after it starts from the
+    // bodies' new poses.
     for (size_t i = 0; i < moved.size(); ++i) {
         auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
         for (ColliderState* c : record.colliders) SyncCollider(*c);
-    }
-    Flush();
-    for (size_t i = 0; i < moved.size(); ++i) {
-        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
         for (BodyState* b : record.bodies) SyncBody(*b);
     }
     moved.Clear();
+    Flush();
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
@@ -1022,10 +1111,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     if (c.layer != col.sceneObject().layer()) {
         c.layer = col.sceneObject().layer();
         RefreshPairs(c.object.get());
+        placementDirty = true;
     }
-    if (c.body) SyncBodyLayer(*c.body);
     Transform& t = col.transform();
-    BodyState* b = FindBody(col);
+    // On its body's own object a collider keeps that body however it
+    // moves (a body coming or going there re-attaches it itself).
+    const bool onBody = c.body && &c.body->rb->sceneObject() == &col.sceneObject();
+    BodyState* b = onBody ? c.body : FindBody(col);
     if (b != c.body) {
         if (c.body) DetachFromBody(c);
         c.shapeDirty = true;
@@ -1047,7 +1139,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
         WakeAround(c.bounds);
         return;
     }
-    if (&col.sceneObject() == &b->rb->sceneObject()) return;
+    if (onBody) return;
     const Transform& bt = b->rb->transform();
     Quat invRot = math::Inverse(bt.rotation());
     Vec3 offPos = invRot * (t.position() - bt.position());
@@ -1061,6 +1153,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
 
 void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
     if (b.layer == b.rb->sceneObject().layer()) return;
+    placementDirty = true;
+    if (b.rayOnly && b.inWorld) {
+        // Its tree is its layer's.
+        RemoveBodyFromWorld(b);
+        b.layer = b.rb->sceneObject().layer();
+        AddBodyToWorld(b);
+        return;
+    }
     b.layer = b.rb->sceneObject().layer();
     RefreshPairs(b.body.get());
 }
@@ -1105,9 +1205,14 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::Step(float dt) {
     SyncTransforms();
+    stepDelta = dt;
     for (auto& bp : bodies) {
         bp->preVelocity = bp->body->getLinearVelocity();
         bp->preAngular = bp->body->getAngularVelocity();
+        if (bp->rayOnly) {
+            bp->stepFrom = bp->stepTo;
+            bp->stepTo = bp->body->getWorldTransform();
+        }
     }
     dynamics.stepSimulation(dt, 0, dt);
     ProjectJoints();

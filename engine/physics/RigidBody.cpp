@@ -74,9 +74,26 @@ void RigidBody::SetFreezeRotation(bool v) {
                                                        : (constraints_ & ~FreezeRotation)));
 }
 
+namespace {
+
+/// A body's velocities, also while it lives outside Bullet's world.
+void Motion(const RigidBody& rb, btVector3& linear, btVector3& angular) {
+    const BodyState& b = *rb.state();
+    if (auto* impl = ImplOf(rb)) {
+        impl->BodyMotion(b, linear, angular);
+        return;
+    }
+    linear = b.body->getLinearVelocity();
+    angular = b.body->getAngularVelocity();
+}
+
+}  // namespace
+
 Vec3 RigidBody::velocity() const {
     if (!state_) return storedVelocity;
-    return FromBt(state_->body->getLinearVelocity());
+    btVector3 linear, angular;
+    Motion(*this, linear, angular);
+    return FromBt(linear);
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
@@ -93,7 +110,9 @@ void RigidBody::SetVelocity(const Vec3& v) {
 
 Vec3 RigidBody::angularVelocity() const {
     if (!state_) return storedAngularVelocity;
-    return FromBt(state_->body->getAngularVelocity()) * math::kRad2Deg;
+    btVector3 linear, angular;
+    Motion(*this, linear, angular);
+    return FromBt(angular) * math::kRad2Deg;
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& v) {
@@ -119,8 +138,10 @@ Vec3 RigidBody::worldCenterOfMass() const {
 
 Vec3 RigidBody::GetPointVelocity(const Vec3& worldPoint) const {
     if (!state_) return storedVelocity;
-    const btRigidBody& b = *state_->body;
-    return FromBt(b.getVelocityInLocalPoint(ToBt(worldPoint) - b.getCenterOfMassPosition()));
+    btVector3 linear, angular;
+    Motion(*this, linear, angular);
+    const btVector3 rel = ToBt(worldPoint) - state_->body->getCenterOfMassPosition();
+    return FromBt(linear + angular.cross(rel));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/ContentPath.h"
+#include "engine/ui/SpriteArt.h"
 
 namespace engine {
 
@@ -217,9 +218,20 @@ SpriteRef SpriteLibrary::LoadFile(const std::string& file, const std::string& re
     return s;
 }
 
+SpriteRef SpriteLibrary::LoadArt(const std::string& file, std::string* error) {
+    try {
+        // Drawing keeps the sprite in this library under its file's name.
+        return SpriteArt::LoadFile(world(), file, file);
+    } catch (const std::exception& e) {
+        Fail(error, e.what());
+        return nullptr;
+    }
+}
+
 SpriteRef SpriteLibrary::Load(const std::string& name, std::string* error) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (name.rfind(kBuiltin, 0) == 0) return LoadBuiltin(name, error);
+    if (name.ends_with(".json")) return LoadArt(name, error);
     size_t hash = name.find('#');
     std::string file = name.substr(0, hash);
     std::string region = hash == std::string::npos ? "" : name.substr(hash + 1);

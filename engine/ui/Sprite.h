@@ -5,6 +5,8 @@
 //   "sprites/Icons.png"        the whole image (a PNG under content/),
 //   "sprites/Icons.png#Gun"    a region listed in the image's side file
 //                              "sprites/Icons.json",
+//   "sprites/buttonFire.json"  our own drawn art: a list of shapes the
+//                              runtime paints (SpriteArt.h),
 //   "builtin/White", "builtin/Circle", "builtin/Panel"
 //                              images the runtime draws itself.
 // The side file is optional: {"border": [left, bottom, right, top],
@@ -75,6 +77,7 @@ private:
     std::shared_ptr<SpriteTexture> AddTexture(std::string name, int width, int height,
                                         std::vector<uint8_t> pixels);
     SpriteRef LoadBuiltin(const std::string& name, std::string* error);
+    SpriteRef LoadArt(const std::string& file, std::string* error);
     SpriteRef LoadFile(const std::string& file, const std::string& region, const std::string& name,
                        std::string* error);
 

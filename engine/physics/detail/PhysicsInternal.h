@@ -27,6 +27,10 @@ inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return math::QuatXYZW(q.x(), q.y(), q.z(), q.w()); }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+/// A rotation matrix as glm's (columns: the rotated axes).
+inline glm::mat3 FromBt(const btMatrix3x3& m) {
+    return glm::mat3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]);
+}
 
 struct BodyState;
 struct ColliderState;
@@ -114,6 +118,16 @@ struct BodyState {
     btVector3 looseLo{1, 1, 1};
     btVector3 looseHi{0, 0, 0};
     TransformRecord* record = nullptr;
+    // A kinematic body that nothing can touch stays out of Bullet's world
+    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
+    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
+    // it has none), and its velocity comes from its last two step poses.
+    bool rayOnly = false;
+    int rayTree = 0;
+    btDbvtNode* rayLeaf = nullptr;
+    btTransform stepFrom = btTransform::getIdentity();
+    btTransform stepTo = btTransform::getIdentity();
+    int joints = 0;  // built joints on either side
 };
 
 struct JointState {

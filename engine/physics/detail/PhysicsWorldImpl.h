@@ -75,6 +75,21 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     bool dirty = false;  // a shape, body or joint waits to be built
 
+    /// Kinematic bodies that can meet nothing (FitsRayOnly), one tree per
+    /// body layer: only queries walk them, and a query skips the trees of
+    /// layers outside its mask. A crowd of animated hit zones costs Bullet
+    /// nothing this way: no broadphase pairs to look for as they move, no
+    /// velocities to derive each step, no ground ray walking through them.
+    std::array<btDbvt, 32> rayTrees;
+    btAlignedObjectArray<const btDbvtNode*> rayStack;  // reused by every tree walk
+    /// Layers holding something a kinematic solid could touch: moving bodies
+    /// with solid colliders, and triggers.
+    uint32_t pairLayers = 0;
+    /// A body, a trigger, a layer, a mask or a joint changed: which kinematic
+    /// bodies fit the ray-only trees is decided again at the next sync.
+    bool placementDirty = false;
+    float stepDelta = 0;  ///< seconds of the last step (ray-only velocities)
+
     // ---- registration (components call these)
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
@@ -97,8 +112,20 @@ struct PhysicsWorld::Impl {
     void SyncTransforms() {
         Flush();
         if (!moved.empty()) SyncMoved();
+        if (placementDirty) PlaceKinematicBodies();
     }
     void SyncMoved();
+    /// Whether a body in the world may live in the ray-only trees: kinematic,
+    /// joined to nothing that moves, its solid colliders on its own layer,
+    /// and that layer meeting nothing it could touch (or no solid collider).
+    bool FitsRayOnly(const physics_detail::BodyState& b) const;
+    /// Moves kinematic bodies into or out of the ray-only trees as they now fit.
+    void PlaceKinematicBodies();
+    /// Widens a kinematic body's loose box when its shape left it; true when
+    /// it changed.
+    bool LoosenBox(physics_detail::BodyState& b);
+    /// The velocities of a body (m/s, rad/s), also of one outside Bullet's world.
+    void BodyMotion(const physics_detail::BodyState& b, btVector3& linear, btVector3& angular) const;
     void Step(float dt);
     void SetGravity(const Vec3& g);
     void IgnoreLayerCollision(int a, int b, bool ignore);

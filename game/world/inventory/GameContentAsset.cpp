@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/ContentPath.h"
 #include "engine/data/SceneReader.h"
-#include "game/world/inventory/SpriteArt.h"
+#include "engine/ui/SpriteArt.h"
 
 namespace game {
 
@@ -119,7 +119,7 @@ std::unique_ptr<GameContentAsset> GameContentAsset::Parse(engine::World& world, 
             auto it = drawn.find(spriteName);
             if (it == drawn.end()) {
                 try {
-                    it = drawn.emplace(spriteName, SpriteArt::Load(world, spriteName)).first;
+                    it = drawn.emplace(spriteName, engine::SpriteArt::Load(world, spriteName)).first;
                 } catch (const engine::ContentError& e) {
                     throw engine::ContentError(where + e.what());
                 }

@@ -100,3 +100,28 @@ TEST(PhysicsQueries, QueriesAfterMovesDoNotAllocateOnceWarm) {
     EXPECT_EQ(Allocations() - before, 0);
     EXPECT_EQ(n, 20);
 }
+
+TEST(PhysicsBodies, WritingAColliderItsOwnValuesEveryStepAllocatesNothing) {
+    // Characters set their capsule every frame; the same values must leave
+    // the body as it is rather than build it again.
+    // It glides through empty space, so no contact lists grow meanwhile.
+    testing_support::TestWorld w;
+    SceneObject& walker = w->CreateObject("Walker");
+    auto& body = walker.AddComponent<RigidBody>();
+    body.SetUseGravity(false);
+    body.SetVelocity(Vec3(1, 0, 0));
+    CapsuleCollider& capsule = Capsule(walker, 0.3f, 1.8f, Vec3(0, 0.9f, 0));
+    w.Frames(2);
+    auto step = [&] {
+        capsule.SetHeight(1.8f);
+        capsule.SetCenter(Vec3(0, 0.9f, 0));
+        capsule.SetRadius(0.3f);
+        w.Frames(1);
+    };
+    for (int i = 0; i < 3; ++i) step();
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 10; ++i) step();
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}

@@ -31,6 +31,9 @@ struct SpriteContent : ::testing::Test {
             << R"({"regions": {"Gun": [4, 0, 4, 2], "Key": {"rect": [0, 2, 4, 2], "border": [1, 1, 1, 1]},
                                "Huge": [0, 0, 9, 4]}})";
         std::ofstream(content.path() / "sprites/Broken.png") << "not a png";
+        std::ofstream(content.path() / "sprites/Dot.json")
+            << R"({"size": [4, 4], "shapes": [{"shape": "rect", "at": [1, 1], "size": [2, 2], "color": "#00ff00"}]})";
+        std::ofstream(content.path() / "sprites/Scribble.json") << R"({"size": [4, 4], "shapes": [{"shape": "blob"}]})";
         WorldOptions o = testing_support::TestOptions(data.str());
         o.contentRoot = content.str();
         world = std::make_unique<World>(o);
@@ -71,6 +74,9 @@ TEST_F(SpriteContent, BadSpritesAreRefusedWithTheReason) {
         {"sprites/Icons.png#", "no region"},
         {"../outside.png", "outside.png"},
         {"builtin/Star", "unknown sprite"},
+        {"sprites/Scribble.json", "sprites/Scribble.json: shapes[0]: shape: unknown shape \"blob\""},
+        {"sprites/Gone.json", "Gone.json"},
+        {"../outside.json", "outside.json"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -102,6 +108,20 @@ TEST_F(SpriteContent, SceneDataNamesSpritesAndBadOnesFailTheLoad) {
         EXPECT_NE(m.find("sprite"), std::string::npos) << m;
         EXPECT_NE(m.find("Nope"), std::string::npos) << m;
     }
+}
+
+TEST_F(SpriteContent, AnImageNamesDrawnArtByItsFile) {
+    world->LoadSceneJson(R"({"objects": [{"name": "C", "components": [{"type": "Canvas"}], "children": [
+        {"name": "A", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "sprites/Dot.json"}]},
+        {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "sprites/Dot.json"}]}]}]})");
+    const SpriteRef& a = world->scene().Find("/C/A")->GetComponent<Image>()->sprite;
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, world->scene().Find("/C/B")->GetComponent<Image>()->sprite) << "drawn once";
+    EXPECT_EQ(a->size(), Vec2(4, 4));
+    const auto& px = a->texture->pixels;
+    EXPECT_EQ(px[(1 * 4 + 1) * 4 + 1], 255);  // green inside
+    EXPECT_EQ(px[3], 0);                     // clear around it
+    EXPECT_EQ(world->System<UISystem>().BuildDrawList()[0].textureId, a->textureId());
 }
 
 TEST(BuiltinSprites, AreDrawnByTheRuntime) {

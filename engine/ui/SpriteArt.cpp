@@ -1,4 +1,4 @@
-#include "game/world/inventory/SpriteArt.h"
+#include "engine/ui/SpriteArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +11,17 @@
 #include "engine/data/FieldCodec.h"
 #include "engine/data/SceneReader.h"
 
-namespace game {
+namespace engine {
 
 namespace {
 
 constexpr int kSamples = 4;  // a side, per pixel
 
-struct Canvas {
+struct PaintCanvas {
     int width, height;
     std::vector<float> rgba;  // straight colour, 0..1
 
-    void Blend(int x, int y, const engine::Color& c, float coverage) {
+    void Blend(int x, int y, const Color& c, float coverage) {
         // Alpha outside 0..1 (or NaN) would break the blend below.
         float a = std::clamp(std::isfinite(c.a) ? c.a : 0.0f, 0.0f, 1.0f) * coverage;
         if (a <= 0) return;
@@ -50,7 +50,7 @@ struct Shape {
     Box bounds{};
     enum Kind { Rect, Circle, Ring, Line, Polygon } kind = Rect;
     float a[6] = {};
-    std::vector<engine::Vec2> points;
+    std::vector<Vec2> points;
 
     bool Inside(float x, float y) const {
         switch (kind) {
@@ -65,8 +65,8 @@ struct Shape {
             case Polygon: {
                 bool in = false;
                 for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-                    const engine::Vec2& p = points[i];
-                    const engine::Vec2& q = points[j];
+                    const Vec2& p = points[i];
+                    const Vec2& q = points[j];
                     if ((p.y > y) != (q.y > y) && x < (q.x - p.x) * (y - p.y) / (q.y - p.y) + p.x)
                         in = !in;
                 }
@@ -77,7 +77,7 @@ struct Shape {
     }
 };
 
-const nlohmann::json& Need(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
+const nlohmann::json& Need(const nlohmann::json& j, const char* key, LoadContext& ctx) {
     if (!j.contains(key)) {
         ctx.component.clear();
         ctx.Fail(std::string("needs \"") + key + "\"");
@@ -86,30 +86,30 @@ const nlohmann::json& Need(const nlohmann::json& j, const char* key, engine::Loa
     return j[key];
 }
 
-float Number(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
+float Number(const nlohmann::json& j, const char* key, LoadContext& ctx) {
     float v = 0;
-    engine::FieldCodec<float>::Read(Need(j, key, ctx), v, ctx);
+    FieldCodec<float>::Read(Need(j, key, ctx), v, ctx);
     return v;
 }
 
-engine::Vec2 Point(const nlohmann::json& j, const char* key, engine::LoadContext& ctx) {
-    engine::Vec2 v;
-    engine::FieldCodec<engine::Vec2>::Read(Need(j, key, ctx), v, ctx);
+Vec2 Point(const nlohmann::json& j, const char* key, LoadContext& ctx) {
+    Vec2 v;
+    FieldCodec<Vec2>::Read(Need(j, key, ctx), v, ctx);
     return v;
 }
 
-Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
+Shape ReadShape(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail("a shape is a JSON object");
     std::string kind;
-    engine::FieldCodec<std::string>::Read(Need(j, "shape", ctx), kind, ctx);
+    FieldCodec<std::string>::Read(Need(j, "shape", ctx), kind, ctx);
     Shape s;
     if (kind == "rect") {
-        engine::Vec2 at = Point(j, "at", ctx), size = Point(j, "size", ctx);
+        Vec2 at = Point(j, "at", ctx), size = Point(j, "size", ctx);
         s.kind = Shape::Rect;
         s.a[0] = at.x, s.a[1] = at.y, s.a[2] = size.x, s.a[3] = size.y;
         s.bounds = {at.x, at.y, at.x + size.x, at.y + size.y};
     } else if (kind == "circle" || kind == "ring") {
-        engine::Vec2 c = Point(j, "center", ctx);
+        Vec2 c = Point(j, "center", ctx);
         float r = Number(j, "radius", ctx);
         float w = kind == "ring" ? Number(j, "width", ctx) : 0.0f;
         s.kind = kind == "ring" ? Shape::Ring : Shape::Circle;
@@ -117,7 +117,7 @@ Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
         float reach = r + w * 0.5f;
         s.bounds = {c.x - reach, c.y - reach, c.x + reach, c.y + reach};
     } else if (kind == "line") {
-        engine::Vec2 from = Point(j, "from", ctx), to = Point(j, "to", ctx);
+        Vec2 from = Point(j, "from", ctx), to = Point(j, "to", ctx);
         float w = Number(j, "width", ctx);
         s.kind = Shape::Line;
         s.a[0] = from.x, s.a[1] = from.y, s.a[2] = to.x, s.a[3] = to.y, s.a[4] = w;
@@ -125,10 +125,10 @@ Shape ReadShape(const nlohmann::json& j, engine::LoadContext& ctx) {
                     std::max(from.x, to.x) + w, std::max(from.y, to.y) + w};
     } else if (kind == "polygon") {
         s.kind = Shape::Polygon;
-        engine::FieldCodec<std::vector<engine::Vec2>>::Read(Need(j, "points", ctx), s.points, ctx);
+        FieldCodec<std::vector<Vec2>>::Read(Need(j, "points", ctx), s.points, ctx);
         if (s.points.size() < 3) ctx.Fail("a polygon needs at least 3 points");
         s.bounds = {s.points[0].x, s.points[0].y, s.points[0].x, s.points[0].y};
-        for (const engine::Vec2& p : s.points) {
+        for (const Vec2& p : s.points) {
             s.bounds.x0 = std::min(s.bounds.x0, p.x), s.bounds.y0 = std::min(s.bounds.y0, p.y);
             s.bounds.x1 = std::max(s.bounds.x1, p.x), s.bounds.y1 = std::max(s.bounds.y1, p.y);
         }
@@ -156,7 +156,7 @@ int PixelIndex(float v, int last) {
     return v >= static_cast<float>(last) ? last : static_cast<int>(v);
 }
 
-void Paint(Canvas& canvas, const Shape& s, const engine::Color& color) {
+void Paint(PaintCanvas& canvas, const Shape& s, const Color& color) {
     int x0 = PixelIndex(std::floor(s.bounds.x0), canvas.width - 1);
     int y0 = PixelIndex(std::floor(s.bounds.y0), canvas.height - 1);
     int x1 = PixelIndex(std::ceil(s.bounds.x1), canvas.width - 1);
@@ -178,28 +178,32 @@ void Paint(Canvas& canvas, const Shape& s, const engine::Color& color) {
 
 }  // namespace
 
-engine::SpriteRef SpriteArt::Load(engine::World& world, const std::string& name) {
-    const std::string file = "sprites/" + name + ".json";
-    nlohmann::json j = engine::SceneReader::Parse(
-        engine::ReadContentFile(world.options().contentRoot, file), file);
+SpriteRef SpriteArt::Load(World& world, const std::string& name) {
+    return LoadFile(world, "sprites/" + name + ".json", name);
+}
+
+SpriteRef SpriteArt::LoadFile(World& world, const std::string& file,
+                                      const std::string& name) {
+    nlohmann::json j = SceneReader::Parse(
+        ReadContentFile(world.options().contentRoot, file), file);
     return Draw(world, j, name, file);
 }
 
-engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& art,
+SpriteRef SpriteArt::Draw(World& world, const nlohmann::json& art,
                                   const std::string& name, const std::string& file) {
-    engine::LoadContext ctx(world, file);
+    LoadContext ctx(world, file);
     if (!art.is_object()) ctx.Fail("a sprite is a JSON object");
     for (auto& [key, value] : art.items())
         if (key != "size" && key != "shapes") ctx.Fail("unknown sprite key \"" + key + "\"");
     ctx.objectPath = "size";
-    engine::Vec2 size;
-    engine::FieldCodec<engine::Vec2>::Read(art.contains("size") ? art["size"] : nlohmann::json(),
+    Vec2 size;
+    FieldCodec<Vec2>::Read(art.contains("size") ? art["size"] : nlohmann::json(),
                                            size, ctx);
     if (!(size.x >= 1 && size.y >= 1 && size.x <= kMaxSize && size.y <= kMaxSize) ||
         size.x != std::floor(size.x) || size.y != std::floor(size.y))
         ctx.Fail("a sprite is 1 to " + std::to_string(kMaxSize) + " whole pixels a side");
 
-    Canvas canvas{static_cast<int>(size.x), static_cast<int>(size.y), {}};
+    PaintCanvas canvas{static_cast<int>(size.x), static_cast<int>(size.y), {}};
     canvas.rgba.assign(static_cast<size_t>(canvas.width) * canvas.height * 4, 0.0f);
     const nlohmann::json shapes = art.value("shapes", nlohmann::json::array());
     ctx.objectPath = "shapes";
@@ -208,10 +212,10 @@ engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& ar
         ctx.objectPath = "shapes[" + std::to_string(i) + "]";
         ctx.component.clear();
         Shape s = ReadShape(shapes[i], ctx);
-        engine::Color color;
+        Color color;
         if (shapes[i].contains("color")) {
             ctx.component = "color";
-            engine::FieldCodec<engine::Color>::Read(shapes[i]["color"], color, ctx);
+            FieldCodec<Color>::Read(shapes[i]["color"], color, ctx);
         }
         Paint(canvas, s, color);
     }
@@ -222,8 +226,8 @@ engine::SpriteRef SpriteArt::Draw(engine::World& world, const nlohmann::json& ar
             static_cast<uint8_t>(std::lround(std::clamp(canvas.rgba[i], 0.0f, 1.0f) * 255.0f));
     // Drawn icons live in the world's sprite library like any other sprite,
     // so the renderer finds their texture.
-    return world.System<engine::SpriteLibrary>().Create(name, canvas.width, canvas.height,
+    return world.System<SpriteLibrary>().Create(name, canvas.width, canvas.height,
                                                         std::move(pixels));
 }
 
-}  // namespace game
+}  // namespace engine

@@ -1,0 +1,126 @@
+// Kinematic bodies that nothing can touch (animated hit zones on a layer
+// that meets nothing that moves) are kept out of the simulation and only
+// queries see them. They must still behave like any kinematic body: found by
+// every query where their transforms are, moving what can touch them as soon
+// as something can, and reporting the velocity of their motion.
+
+#include <gtest/gtest.h>
+
+#include "engine/physics/CharacterJoint.h"
+#include "tests/engine/physics/PhysicsTestUtil.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+constexpr int kZoneLayer = 4;
+constexpr uint32_t kZoneOnly = 1u << kZoneLayer;
+constexpr uint32_t kAllButZones = layers::kDefaultRaycast & ~kZoneOnly;
+
+/// A kinematic sphere of radius 0.25 m on the zone layer, which meets nothing.
+SceneObject& Zone(World& w, const Vec3& at) {
+    SceneObject& o = w.CreateObject("Zone");
+    o.transform().SetPosition(at);
+    o.AddComponent<SphereCollider>().SetRadius(0.25f);
+    o.SetLayer(kZoneLayer);
+    o.AddComponent<RigidBody>().SetIsKinematic(true);
+    return o;
+}
+
+}  // namespace
+
+TEST(UntouchableKinematic, EveryQueryFindsItWhereItsTransformIsNow) {
+    testing_support::TestWorld w;
+    Floor(*w);
+    w->System<PhysicsWorld>().IgnoreLayerCollision(kZoneLayer, 0);
+    SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
+    w.Frames(3);
+    zone.transform().SetPosition(Vec3(3, 1, 0));  // no step between the move and the queries
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit, 10.0f, kZoneOnly));
+    EXPECT_EQ(&hit.collider->sceneObject(), &zone);
+    EXPECT_NEAR(hit.point.y, 1.25f, 1e-4f);
+    EXPECT_EQ(hit.body.get(), zone.GetComponent<RigidBody>());
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));  // not where it was
+    // Left out by the mask, the ray goes on to the floor.
+    ASSERT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), hit, 10.0f, kAllButZones));
+    EXPECT_EQ(hit.collider->sceneObject().name(), "Floor");
+
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(Physics::RaycastAll(Vec3(3, 5, 0), Vec3(0, -1, 0), hits, 10.0f), 2);
+    EXPECT_EQ(&hits[0].collider->sceneObject(), &zone);
+    EXPECT_EQ(hits[1].collider->sceneObject().name(), "Floor");
+    std::vector<Collider*> found;
+    ASSERT_EQ(Physics::OverlapSphere(Vec3(3.4f, 1, 0), 0.2f, found, kZoneOnly), 1);
+    EXPECT_EQ(&found[0]->sceneObject(), &zone);
+    ASSERT_TRUE(Physics::SphereCast(Vec3(0, 1, 0), 0.2f, Vec3(1, 0, 0), hit, 10.0f, kZoneOnly));
+    EXPECT_NEAR(hit.distance, 3 - 0.25f - 0.2f, 1e-3f);
+    EXPECT_EQ(Physics::SphereCastAll(Vec3(0, 1, 0), 0.2f, Vec3(1, 0, 0), hits, 10.0f, kZoneOnly), 1);
+}
+
+TEST(UntouchableKinematic, ItsNewLayerDecidesWhichQueriesSeeIt) {
+    testing_support::TestWorld w;
+    SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
+    w.Frames(1);
+    zone.SetLayer(6);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));
+    EXPECT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, 1u << 6));
+}
+
+TEST(UntouchableKinematic, ItHoldsUpABodyOnceOneCanMeetIt) {
+    // Alone, the platform can touch nothing; a falling crate that can meet
+    // its layer must land on it, and one whose layer it ignores falls through.
+    struct Case {
+        bool ignored;
+        float expectedY;  // of the crate's centre
+    } cases[] = {{false, 1.0f + 0.1f + 0.25f}, {true, 0.25f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignored ? "layers ignored" : "layers meet");
+        testing_support::TestWorld w;
+        Floor(*w);
+        SceneObject& platform = Box(*w, "Platform", Vec3(0, 1, 0), Vec3(2, 0.2f, 2));
+        platform.SetLayer(kZoneLayer);
+        platform.AddComponent<RigidBody>().SetIsKinematic(true);
+        w.Frames(5);
+        SceneObject& crate = Box(*w, "Crate", Vec3(0, 2, 0), Vec3(0.5f));
+        crate.AddComponent<RigidBody>();
+        w->System<PhysicsWorld>().IgnoreLayerCollision(kZoneLayer, 0, c.ignored);
+        w.Frames(100);
+        EXPECT_NEAR(crate.transform().position().y, c.expectedY, 0.03f);
+    }
+}
+
+TEST(UntouchableKinematic, ItReportsTheVelocityOfItsLastStep) {
+    testing_support::TestWorld w;
+    SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
+    auto& rb = *zone.GetComponent<RigidBody>();
+    w.Frames(2);
+    for (int i = 1; i <= 3; ++i) {
+        zone.transform().SetPosition(Vec3(0.1f * i, 1, 0));
+        zone.transform().SetRotation(math::AngleAxis(9.0f * i, math::kUp));
+        w.Frames(1);
+    }
+    EXPECT_NEAR(rb.velocity().x, 0.1f / 0.02f, 1e-2f);
+    EXPECT_NEAR(rb.velocity().y, 0.0f, 1e-3f);
+    EXPECT_NEAR(rb.angularVelocity().y, 9.0f / 0.02f, 0.5f);  // degrees a second
+    EXPECT_NEAR(rb.GetPointVelocity(Vec3(0.3f, 1, 1)).x, 0.1f / 0.02f + 9.0f / 0.02f * math::kDeg2Rad, 0.05f);
+}
+
+TEST(UntouchableKinematic, AJointBetweenStillBodiesHoldsOnceOneMoves) {
+    // An animated skeleton: both ends kinematic, so the joint holds nothing
+    // until the limb is made dynamic; then it hangs from where it was joined.
+    testing_support::TestWorld w;
+    Floor(*w);
+    SceneObject& top = Zone(*w, Vec3(0, 3, 0));
+    SceneObject& arm = Zone(*w, Vec3(0, 2.5f, 0));
+    auto& joint = arm.AddComponent<CharacterJoint>();
+    joint.connectedBody = top.GetComponent<RigidBody>();
+    joint.anchor = Vec3(0, 0.5f, 0);
+    w.Frames(5);
+    arm.GetComponent<RigidBody>()->SetIsKinematic(false);
+    w.Frames(100);
+    EXPECT_NEAR(glm::length(arm.transform().TransformPoint(joint.anchor) - Vec3(0, 3, 0)), 0.0f, 0.05f);
+    EXPECT_GT(arm.transform().position().y, 2.0f);  // it did not fall to the floor
+}
