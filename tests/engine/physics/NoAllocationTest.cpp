@@ -119,9 +119,7 @@ TEST(PhysicsBodies, WritingAColliderItsOwnValuesEveryStepAllocatesNothing) {
         w.Frames(1);
     };
     for (int i = 0; i < 3; ++i) step();
-    g_allocations = 0;
-    g_counting = true;
+    const long before = Allocations();
     for (int i = 0; i < 10; ++i) step();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(Allocations() - before, 0);
 }
