@@ -5,13 +5,18 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "engine/animation/Animator.h"
+#include "engine/core/Camera.h"
 #include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/creatures/CharLife.h"
+#include "game/creatures/RagdollHelper.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumUserController.h"
 #include "game/progress/GameProgress.h"
@@ -31,6 +36,16 @@ constexpr float kWalkTime = 90;      // game seconds any one walk may take
 constexpr float kActTime = 12;       // ... one use of the action panel
 constexpr float kLookReach = 25;     // metres: a creature this near is worth a look
 constexpr float kPlaceSlack = 0.5f;  // metres the restored player may stand off the saved place
+constexpr float kCloseRange = 4;     // metres: a creature this near is faced, not aimed at
+constexpr float kKickCone = 12;      // degrees off the creature the player may face to kick
+constexpr float kFaceCone = 20;      // degrees off an object the player may face to use it
+constexpr float kThreat = 14;        // metres: a creature this near is fought before the story goes on
+constexpr float kEyeHeight = 1.6f;   // metres above the player's feet
+constexpr float kFightTime = 60;     // game seconds one fight may take
+constexpr int kPullFrames = 4;       // frames "Fire1" is held for one shot
+constexpr float kHeadRadius = 0.1f;  // metres of a creature's head the view must rest on
+constexpr int kSteadyFrames = 5;     // frames the view rests on a head before the pull
+constexpr int kShotFrames = 16;      // frames from one pull to the next (the pistol's interval)
 
 std::string Where(const Vec3& p) {
     char b[64];
@@ -95,6 +110,11 @@ struct Autoplay::Story {
     std::filesystem::file_time_type savedBefore{};
     SavedState saved;
     int frames = 0;  // frames in the current beat
+    int fightFrames = 0;  // frames of the fight going on, 0 when none
+    int pullFrames = 0;   // frames since "Fire1" was last pulled
+    int steadyFrames = 0; // frames the view has been on the target
+    std::string walkedTo;  // the goal of the latest walk
+    bool holstered = false;  // the reload has put the pistol away
 
     engine::Scene& scene() { return world.scene(); }
     engine::VirtualInput& input() { return world.System<engine::VirtualInput>(); }
@@ -152,12 +172,90 @@ struct Autoplay::Story {
         return best;
     }
 
+    /// Where a shot at `life`'s creature does most: its head, while it
+    /// stands and the player can see it; none otherwise.
+    std::optional<Vec3> Target(game::CharLife& life, const Vec3& eye) {
+        auto* ragdoll = life.GetComponent<game::RagdollHelper>();
+        auto* animator = life.GetComponent<engine::Animator>();
+        if (life.lifes <= 0 || (ragdoll && ragdoll->ragdolled()) || !animator) return std::nullopt;
+        engine::Transform* head = animator->GetBoneTransform(engine::HumanBone::Head);
+        if (!head) return std::nullopt;
+        const Vec3 at = head->position() + Vec3(0, 0.05f, 0);
+        // From inside the player's own body, which the ray does not see.
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(eye, at - eye, hit, glm::length(at - eye) + 0.5f))
+            return std::nullopt;
+        engine::Transform* struck = hit.transform();
+        if (!struck || &struck->root() != &life.transform().root()) return std::nullopt;
+        return at;
+    }
+
+    /// One frame of fighting off the nearest creature that comes for the
+    /// player: the camera turns onto its head and "Fire1" is pulled once the
+    /// view is on it (a creature in reach of the foot gets kicked instead;
+    /// the controls choose). False when no creature is near.
+    bool Defend() {
+        const BeatScript::Beat* beat = script.current();
+        SceneObject* player = Player();
+        if (!beat || !beat->interruptible || scene().buildIndex != 1 || !player ||
+            !player->GetComponent<game::HumUserController>())
+            return StopFighting();
+        const Vec3 me = player->transform().position();
+        float nearest = kThreat;
+        std::optional<Vec3> aim;
+        for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
+            const float d = glm::length(life->transform().position() - me);
+            if (d >= nearest) continue;
+            if (auto at = Target(*life, me + Vec3(0, kEyeHeight, 0))) {
+                nearest = d;
+                aim = at;
+            }
+        }
+        if (!aim) return StopFighting();
+        if (++fightFrames * kFrame > kFightTime) {
+            script.Fail("the creatures round the player were not fought off in " +
+                        std::to_string(static_cast<int>(kFightTime)) + " s");
+            return true;
+        }
+        // The gun follows the view a few physics steps behind, and the
+        // last shot's kick has to settle: the view stays on the head a
+        // moment before the pull.
+        engine::Camera* camera = scene().MainCamera();
+        const float away = glm::length(*aim - camera->transform().position());
+        const float tolerance = std::atan(kHeadRadius / away) * 180.0f / static_cast<float>(M_PI);
+        // Near at hand the camera, hanging behind, would swing round the
+        // player chasing a head: the player faces the creature and steps up
+        // to it instead. The level view then rests on its body, and once it
+        // stands right before the chest the controls kick.
+        const bool facing = nearest < kCloseRange ? walker.StepUpTo(*aim, kKickCone)
+                                                 : walker.Aim(*aim, tolerance);
+        steadyFrames = facing ? steadyFrames + 1 : 0;
+        const bool onTarget = steadyFrames >= kSteadyFrames;
+        ++pullFrames;
+        if (pullFrames == kPullFrames) input().script().Release("Fire1");
+        if (onTarget && pullFrames >= kShotFrames) {
+            input().script().Hold("Fire1");
+            pullFrames = 0;
+        }
+        return true;
+    }
+
+    bool StopFighting() {
+        if (fightFrames > 0) {
+            input().script().Release("Fire1");
+            walker.Stop();
+        }
+        fightFrames = 0;
+        return false;
+    }
+
     // ---- the kinds of beat
 
     BeatScript::Beat Walk(const std::string& line, const std::string& path, float within = 1.6f) {
         return {line, "the player to walk to " + path, kWalkTime, [this, path, within] {
                     SceneObject* goal = scene().Find(path);
                     if (!goal) return false;
+                    walkedTo = path;
                     return walker.WalkTo(goal->transform().position(), within) ==
                            PathWalker::Result::Arrived;
                 }};
@@ -169,11 +267,49 @@ struct Autoplay::Story {
         return {line, "the action panel to offer \"" + label + "\" and its press to work",
                 kActTime, [this, label, done] {
                     if (done()) return true;
-                    walker.Stop();
+                    // Facing what the walk went to: the panel offers what
+                    // lies in front (after a fight the player may look away).
+                    SceneObject* goal = scene().Find(walkedTo);
+                    if (!goal || walker.LookAt(goal->transform().position(), kFaceCone)) walker.Stop();
                     if (++frames % 10 != 0) return false;  // a person takes a moment
                     if (SceneObject* b = ActionButton(label)) Click(*b);
                     return false;
                 }};
+    }
+
+    BeatScript::Beat TakePistol(const std::string& line) {
+        return {line, "\"Fire2\" to put the pistol into the player's hands", 10, [this] {
+                    SceneObject* p = Player();
+                    auto* hands = p ? p->GetComponent<game::HumAimatorController>() : nullptr;
+                    if (hands && hands->CurrentGunNum() == 1) return true;
+                    if (++frames % 30 == 0) input().script().Tap("Fire2");
+                    return false;
+                }};
+    }
+
+    /// Puts the pistol away and takes it again with "Fire2", which loads it
+    /// with every cartridge the player has picked up meanwhile.
+    BeatScript::Beat Reload(const std::string& line) {
+        return {line, "\"Fire2\" to put the pistol away and take it again, loaded", 10, [this] {
+                    SceneObject* p = Player();
+                    auto* hands = p ? p->GetComponent<game::HumAimatorController>() : nullptr;
+                    if (!hands) return false;
+                    if (hands->CurrentGunNum() == 0) holstered = true;
+                    if (holstered && hands->CurrentGunNum() == 1) {
+                        holstered = false;
+                        return true;
+                    }
+                    if (++frames % 30 == 0) input().script().Tap("Fire2");
+                    return false;
+                }};
+    }
+
+    /// Whether the creatures have killed the player: its controls are gone
+    /// while the animation driver the assembly added stays.
+    bool PlayerKilled() {
+        SceneObject* p = Player();
+        return p && p->GetComponent<game::HumAimatorController>() &&
+               !p->GetComponent<game::HumUserController>();
     }
 
     BeatScript::Beat Quest(const std::string& line, int stage) {
@@ -227,7 +363,7 @@ void Autoplay::Story::SaveReloadAndCheck(const std::string& savePoint, const std
                      if (frames == 40) input().script().Tap("Submit");
                      if (frames > 200) frames = 0;
                      return false;
-                 }});
+                 }, false});
     script.Add(B{"playing on: the level is loaded again", "the Play button to load the level", 20,
                  [this] {
                      if (scene().buildIndex == 1 && frames > 0) return true;
@@ -235,7 +371,7 @@ void Autoplay::Story::SaveReloadAndCheck(const std::string& savePoint, const std
                          if (SceneObject* play = Find("/Canvas/PlayButton")) Click(*play);
                      if (frames > 150) frames = 0;
                      return false;
-                 }});
+                 }, false});
     script.Add(B{"the level came back as it was saved", "the restored level to match the save", 2,
                  [this] {
                      if (++frames < 3) return false;  // the load's removals happen at frame end
@@ -249,6 +385,8 @@ void Autoplay::Story::SaveReloadAndCheck(const std::string& savePoint, const std
                      }
                      return true;
                  }});
+    // Saving put the gun away.
+    script.Add(TakePistol("took the pistol in hand again"));
 }
 
 void Autoplay::Story::Build() {
@@ -262,31 +400,34 @@ void Autoplay::Story::Build() {
                          if (SceneObject* play = Find("/Canvas/PlayButton")) Click(*play);
                      if (frames > 50 && frames % 100 == 0) frames = 0;  // try again
                      return false;
-                 }});
+                 }, false});
     script.Add(B{"the level: the player stands at the start",
                  "a player with its controls (HumUserController on the object tagged Player)", 5,
                  [this] {
                      SceneObject* p = Player();
                      return p && p->GetComponent<game::HumUserController>();
                  }});
-    script.Add(B{"took the pistol in hand", "\"Fire2\" to put the pistol into the player's hands", 10,
-                 [this] {
-                     SceneObject* p = Player();
-                     auto* hands = p ? p->GetComponent<game::HumAimatorController>() : nullptr;
-                     if (hands && hands->CurrentGunNum() == 1) return true;
-                     if (++frames % 30 == 0) input().script().Tap("Fire2");
-                     return false;
-                 }});
+    script.Add(TakePistol("took the pistol in hand"));
     script.Add(B{"turned the camera round to the creatures that come",
                  "a creature to come within 25 m and the camera to face it", 40, [this] {
                      game::CharLife* creature = NearestCreature(kLookReach);
                      if (!creature) return false;
                      return walker.LookAt(creature->transform().position(), 5);
                  }});
+    script.Add(B{"shot the first creature that came: it lies dead",
+                 "a creature to come near and fall to the player's shots", 60, [this] {
+                     walker.Stop();
+                     for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>())
+                         if (life->lifes <= 0) return true;
+                     return false;
+                 }});
     SaveReloadAndCheck(L + "SavePoint", "on the square");
     script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));
+    script.Add(Act("took the cartridges from the crate", "Gun_Ammo",
+                   [this] { return Has(Kind::Gun_Ammo); }));
     script.Add(Act("took the Silver_Key from the crate", "Silver_Key",
                    [this] { return Has(Kind::Silver_Key); }));
+    script.Add(Reload("reloaded: the pistol holds the cartridges picked up"));
     script.Add(Quest("the main quest moves on: the compass points to the bomb", 2));
     script.Add(Walk("walked to the locked door", L + "Compound/Door"));
     script.Add(Act("opened the door with the key", "Door",
@@ -295,7 +436,13 @@ void Autoplay::Story::Build() {
     script.Add(Act("took the bomb", "Bomb_with_a_clock",
                    [this] { return Has(Kind::Bomb_with_a_clock); }));
     script.Add(Quest("the main quest moves on: the compass points to the gate", 3));
-    script.Add(Walk("walked to the gate", L + "NorthWall/Gate", 2.5f));
+    script.Add(Walk("walked to the ammunition box in the compound", L + "Compound/AmmoBox"));
+    script.Add(Act("took the cartridges from the box", "Gun_Ammo",
+                   [this] { return Has(Kind::Gun_Ammo); }));
+    script.Add(Reload("reloaded: the pistol holds the cartridges picked up"));
+    // Up to where the bomb will stand: the gate's transform is 2 m up and
+    // the panel offers only what lies within 3 m of it.
+    script.Add(Walk("walked to the gate", L + "NorthWall/GateBomb", 1.0f));
     script.Add(Act("set the bomb at the gate", "Detonate",
                    [this, L] { return Status(L + "NorthWall/Gate") == 1; }));
     script.Add(Walk("took cover from the blast", L + "NorthWall/Cover"));
@@ -303,9 +450,14 @@ void Autoplay::Story::Build() {
                  [this, L] { return Status(L + "NorthWall/Gate") == 2; }});
     script.Add(Quest("the main quest moves on: the way north is open", 4));
     SaveReloadAndCheck(L + "YardSavePoint", "in the power yard");
+    script.Add(Walk("walked to the ammunition box in the yard", L + "PowerYard/AmmoBox"));
+    script.Add(Act("took the cartridges from the box", "Gun_Ammo",
+                   [this] { return Has(Kind::Gun_Ammo); }));
+    script.Add(Reload("reloaded: the pistol holds the cartridges picked up"));
     script.Add(Walk("walked to the fuel can", L + "PowerYard/FuelCan"));
     script.Add(Act("took the fuel can", "Can_With_Fuel",
                    [this] { return Has(Kind::Can_With_Fuel); }));
+    script.Add(Quest("the main quest moves on: the compass points to the generator", 5));
     script.Add(Walk("walked to the generator", L + "PowerYard/Generator", 2.2f));
     script.Add(Act("filled the generator: it runs", "Need Fuel",
                    [this, L] { return Status(L + "PowerYard/Generator") == 1; }));
@@ -315,6 +467,7 @@ void Autoplay::Story::Build() {
     script.Add(Walk("walked back to the generator", L + "PowerYard/Generator", 2.2f));
     script.Add(Act("charged the battery at the generator", "Charge",
                    [this] { return Has(Kind::Charged_Battery); }));
+    script.Add(Quest("the main quest moves on: the compass points to the radio", 6));
     script.Add(Walk("walked to the radio station", L + "PowerYard/RadioStation", 2.2f));
     script.Add(Act("put the charged battery into the radio", "Need Energy",
                    [this, L] { return Status(L + "PowerYard/RadioStation") == 1; }));
@@ -345,6 +498,16 @@ bool Autoplay::BeforeFrame() {
         world_.System<engine::VirtualInput>().MouseButtonUp(0);
         story_->releaseClick = false;
     }
+    // The story waits while creatures are fought off; its beats' clocks
+    // stop meanwhile, the fight has its own.
+    if (story_->PlayerKilled()) {
+        script_.Fail("the creatures killed the player at " +
+                     Where(world_.scene().FindWithTag("Player")->transform().position()) +
+                     " during the beat after \"" +
+                     (script_.reached() > 0 ? script_.line(script_.reached() - 1) : "the start") + "\"");
+        return false;
+    }
+    if (story_->Defend()) return !script_.failed();
     const size_t before = script_.reached();
     const bool running = script_.Step(kFrame);
     if (script_.reached() != before) story_->frames = 0;

@@ -18,6 +18,9 @@ public:
         float timeout = 30;      ///< game seconds the beat may take
         /// One frame of the beat: drives input; true once the beat is reached.
         std::function<bool()> step;
+        /// Whether something more urgent (creatures to fight off) may take
+        /// the input for a while; not in a menu or a question window.
+        bool interruptible = true;
     };
     using Output = std::function<void(const std::string&)>;
 
@@ -33,6 +36,10 @@ public:
 
     bool succeeded() const { return state_ == State::Done; }
     bool failed() const { return state_ == State::Failed; }
+    /// The beat played now, or null once the script is over.
+    const Beat* current() const { return current_ < beats_.size() ? &beats_[current_] : nullptr; }
+    /// The line of beat `index` (0-based).
+    const std::string& line(size_t index) const { return beats_[index].line; }
     /// Beats reached so far.
     size_t reached() const { return current_; }
     size_t size() const { return beats_.size(); }

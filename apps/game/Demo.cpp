@@ -11,6 +11,7 @@
 #include "engine/platform/AdService.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/creatures/CharLife.h"
 #include "game/player/HumWeaponContr.h"
 #include "game/player/WeaponGun.h"
 #include "game/progress/GameProgress.h"
@@ -115,6 +116,19 @@ game::WeaponGun* Demo::GunInHands() const {
     engine::SceneObject* player = world_.scene().FindWithTag("Player");
     auto* holder = player ? player->GetComponent<game::HumWeaponContr>() : nullptr;
     return holder ? holder->Gun() : nullptr;
+}
+
+void Demo::NoteCreature() {
+    engine::SceneObject* player = world_.scene().FindWithTag("Player");
+    if (!player) return;
+    for (game::CharLife* life : world_.scene().FindObjectsOfType<game::CharLife>()) {
+        const float d = glm::length(life->transform().position() - player->transform().position());
+        char line[96];
+        std::snprintf(line, sizeof line, "a creature comes for the player, %.0f m away", d);
+        std::printf("demo: %s\n", line);
+        creatureSeen_ = true;
+        return;
+    }
 }
 
 bool Demo::PlayerHas(game::Inventar::GOTypes kind) const {
@@ -251,6 +265,7 @@ bool Demo::BeforeFrame() {
         return false;
     }
     engine::Scene& scene = world_.scene();
+    if (scene.buildIndex == 1 && !creatureSeen_) NoteCreature();
     switch (step_) {
         case Step::OnMenu:
             if (scene.buildIndex != 0) return true;
@@ -323,6 +338,10 @@ bool Demo::BeforeFrame() {
         case Step::CheckMenu:
             if (scene.buildIndex == 0 && stepFrames_ > 3) {
                 engine::SceneObject* clear = scene.Find("/Canvas/ClearSavesButton");
+                if (!creatureSeen_) {
+                    Fail("no creature came for the player on the level");
+                    return false;
+                }
                 if (clear && clear->activeSelf()) {
                     Go(Step::Done,
                        "back on the main menu, which now offers to clear the saved game");

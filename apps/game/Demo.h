@@ -7,7 +7,8 @@
 // takes the pistol, shoots it empty and brings 30 cartridges back with the
 // rewarded video, goes back to the menu through the question window and
 // checks that the menu now offers to clear the saved game. It prints one
-// line per step and fails when a step does not happen in time.
+// line per step, and the first creature that comes on the level, and fails
+// when a step does not happen in time or no creature came.
 
 #include <filesystem>
 #include <string>
@@ -71,6 +72,8 @@ private:
     game::WeaponGun* GunInHands() const;
     bool PlayerHas(game::Inventar::GOTypes kind) const;
     bool Crate();
+    /// Prints the first creature that comes on the level.
+    void NoteCreature();
 
     engine::World& world_;
     PathWalker walker_;
@@ -78,6 +81,7 @@ private:
     float since_ = 0;     // game seconds in the current step
     int stepFrames_ = 0;  // frames in the current step
     bool pendingRelease_ = false;
+    bool creatureSeen_ = false;
     int shotsFrom_ = 0;     // cartridges when the shooting began
     int lastCount_ = 0;     // cartridges after the last shot seen
     int shotsTaken_ = 0;

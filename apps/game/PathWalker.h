@@ -26,9 +26,18 @@ public:
     /// `within` metres of it (measured flat). NoPath while the mesh has no
     /// way there; NoPlayer without a player or a main camera.
     Result WalkTo(const engine::Vec3& goal, float within = 1.2f);
-    /// One frame of turning the camera toward `point` with "Mouse X"; true
-    /// once it looks within `toleranceDegrees` of it (measured flat).
+    /// One frame of turning the camera toward `point` with "Mouse X" (and
+    /// tilting it back to the walking view); true once it looks within
+    /// `toleranceDegrees` of the way from the player to it (measured flat).
     bool LookAt(const engine::Vec3& point, float toleranceDegrees = 6);
+    /// One frame of facing `point` as LookAt does and, once facing it,
+    /// stepping up to it with "Vertical"; true while facing it.
+    bool StepUpTo(const engine::Vec3& point, float toleranceDegrees);
+    /// One frame of turning the camera toward `point` with "Mouse X" and
+    /// tilting it with "Mouse Y", standing still: the character aims at what
+    /// the middle of the view shows. True once the view's centre lies within
+    /// `toleranceDegrees` of it, across and up.
+    bool Aim(const engine::Vec3& point, float toleranceDegrees = 1);
     /// Lets go of every axis the walker holds.
     void Stop();
 
@@ -38,10 +47,13 @@ public:
     /// Degrees the camera must turn to look flat along `direction`
     /// (positive: to the right).
     float YawTo(const engine::Vec3& direction) const;
+    /// Degrees the camera must tilt to look along `direction` (positive: up).
+    float PitchTo(const engine::Vec3& direction) const;
 
 private:
     engine::SceneObject* Player() const;
     void SetAxis(const char* name, float value, float& held);
+    void TiltToWalk(const engine::Vec3& way);
     bool Repath(const engine::Vec3& from, const engine::Vec3& goal);
 
     engine::World& world_;
@@ -50,7 +62,7 @@ private:
     size_t corner_ = 0;
     int framesSincePath_ = 0;
     bool hasPath_ = false;
-    float vertical_ = 0, mouseX_ = 0;
+    float vertical_ = 0, mouseX_ = 0, mouseY_ = 0;
 };
 
 }  // namespace app

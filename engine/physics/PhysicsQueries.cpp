@@ -155,7 +155,7 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
                                  bool triggers, RaycastHit* out) {
     Vec3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir)) return false;
-    SyncTransforms();
+    SyncTransforms(mask);
     RayClosest cb(origin, dir, maxDistance, mask, triggers);
     broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
     const btVector3 none(0, 0, 0);
@@ -171,7 +171,7 @@ int PhysicsWorld::Impl::RaycastAll(const Vec3& origin, const Vec3& direction, fl
     queryHits.clear();
     Vec3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir)) return 0;
-    SyncTransforms();
+    SyncTransforms(mask);
     candidates.clear();
     RayCollect cb(dir, maxDistance, candidates);
     broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
@@ -192,7 +192,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vec3& center, float radius, uint32_t
     queryHits.clear();
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return 0;
     if (!(radius >= 0) || !std::isfinite(radius)) return 0;
-    SyncTransforms();
+    SyncTransforms(mask);
     candidates.clear();
     // A ray of no length with the sphere's box around it: the broadphase's
     // box query allocates a stack on every call, its ray walk does not.
@@ -240,7 +240,7 @@ bool PhysicsWorld::Impl::SphereCast(const Vec3& origin, float radius, const Vec3
                                     uint32_t mask, bool triggers, RaycastHit* out) {
     Vec3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir) || !(radius >= 0) || !std::isfinite(radius)) return false;
-    SyncTransforms();
+    SyncTransforms(mask);
     ColliderState* found = nullptr;
     ShapeHit best;
     SweepCandidates(*this, origin, radius, dir, maxDistance, mask, triggers, [&](ColliderState& c) {
@@ -262,7 +262,7 @@ int PhysicsWorld::Impl::SphereCastAll(const Vec3& origin, float radius, const Ve
     queryHits.clear();
     Vec3 dir;
     if (!ValidRay(origin, direction, maxDistance, dir) || !(radius >= 0) || !std::isfinite(radius)) return 0;
-    SyncTransforms();
+    SyncTransforms(mask);
     SweepCandidates(*this, origin, radius, dir, maxDistance, mask, triggers, [&](ColliderState& c) {
         ShapeHit h;
         if (PointShapeDistance(c.world, origin, h.point) <= radius) {

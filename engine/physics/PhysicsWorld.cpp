@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/CapsuleBoxCollision.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "engine/physics/detail/TriggerOverlap.h"
 
 namespace engine {
 
@@ -83,22 +85,23 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
-    const auto* owner = static_cast<Dispatcher&>(dispatcher).owner;
+    auto* owner = static_cast<Dispatcher&>(dispatcher).owner;
     const PhysicsObject* a =
         InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
     const PhysicsObject* b =
         InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    if (!owner || !a || !b || !owner->ShouldCollide(*a, *b)) {
-        // A pair that stopped colliding (layer or kinematic switch) must not
-        // keep its old contact points.
-        if (pair.m_algorithm) {
-            pair.m_algorithm->~btCollisionAlgorithm();
-            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-            pair.m_algorithm = nullptr;
-        }
+    const bool collide = owner && a && b && owner->ShouldCollide(*a, *b);
+    if (collide && !owner->TouchTriggers(*a, *b)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    // A pair that stopped colliding (layer or kinematic switch), or one
+    // settled without Bullet, must not keep old contact points.
+    if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
 }
 
 btMatrix3x3 Basis(const Vec3& x, const Vec3& y) {
@@ -206,6 +209,32 @@ bool PhysicsWorld::Impl::LayersMeet(const PhysicsObject& a, const PhysicsObject&
     return (layerMasks[LayerOf(a)] >> LayerOf(b)) & 1u;
 }
 
+namespace {
+bool IsTrigger(const PhysicsObject& o) {
+    return o.kind == ObjectKind::BodyTrigger || (o.kind == ObjectKind::Static && o.collider->trigger);
+}
+}  // namespace
+
+bool PhysicsWorld::Impl::TouchTriggers(const PhysicsObject& a, const PhysicsObject& b) {
+    const bool aTrigger = IsTrigger(a);
+    if (!aTrigger && !IsTrigger(b)) return false;
+    ColliderState* trigger = aTrigger ? a.collider : b.collider;
+    const PhysicsObject& other = aTrigger ? b : a;
+    const std::span<ColliderState* const> others =
+        other.kind == ObjectKind::Body ? std::span<ColliderState* const>(other.body->children)
+                                       : std::span<ColliderState* const>(&other.collider, 1);
+    if (trigger->world.kind == ShapeKind::Mesh) return false;
+    for (const ColliderState* c : others)
+        if (c->world.kind == ShapeKind::Mesh) return false;
+    for (ColliderState* c : others) {
+        float gap = 0;
+        // Near enough to keep a touch going, as Bullet keeps contact points.
+        if (ShapeGap(trigger->world, c->world, gap) && gap <= gContactBreakingThreshold)
+            triggerTouches.push_back(TriggerTouch{trigger, c, gap});
+    }
+    return true;
+}
+
 bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
     auto side = [](const PhysicsObject& o, bool& trigger, bool& moving, bool& hasBody, int& layer) {
         hasBody = o.body != nullptr;
@@ -271,19 +300,18 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
         if (all[i]->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(all[i]);
 }
 
-bool PhysicsWorld::Impl::LoosenBox(BodyState& b) {
-    const btRigidBody& body = *b.body;
+bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
     btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(body.getWorldTransform(), lo, hi);
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
-    const bool inside = lo.x() >= b.looseLo.x() && lo.y() >= b.looseLo.y() && lo.z() >= b.looseLo.z() &&
-                        hi.x() <= b.looseHi.x() && hi.y() <= b.looseHi.y() && hi.z() <= b.looseHi.z();
+    const bool inside = lo.x() >= box.lo.x() && lo.y() >= box.lo.y() && lo.z() >= box.lo.z() &&
+                        hi.x() <= box.hi.x() && hi.y() <= box.hi.y() && hi.z() <= box.hi.z();
     if (inside) return false;
     const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
-    b.looseLo = lo - slack;
-    b.looseHi = hi + slack;
+    box.lo = lo - slack;
+    box.hi = hi + slack;
     return true;
 }
 
@@ -291,8 +319,8 @@ void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
     if (!b.inWorld) return;
     btRigidBody& body = *b.body;
     if (b.rayOnly) {
-        if (b.rayLeaf && LoosenBox(b)) {
-            btDbvtVolume box = btDbvtVolume::FromMM(b.looseLo, b.looseHi);
+        if (b.rayLeaf && LoosenBox(body, b.loose)) {
+            btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
             rayTrees[b.rayTree].update(b.rayLeaf, box);
         }
         return;
@@ -301,7 +329,7 @@ void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
         dynamics.updateSingleAabb(&body);
         return;
     }
-    if (LoosenBox(b)) broadphase.setAabb(body.getBroadphaseHandle(), b.looseLo, b.looseHi, &dispatcher);
+    if (LoosenBox(body, b.loose)) broadphase.setAabb(body.getBroadphaseHandle(), b.loose.lo, b.loose.hi, &dispatcher);
 }
 
 bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
@@ -313,6 +341,7 @@ bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
 }
 
 void PhysicsWorld::Impl::PlaceKinematicBodies() {
+    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);  // a body leaving the trees takes its pose along
     placementDirty = false;
     pairLayers = 0;
     for (auto& b : bodies)
@@ -575,16 +604,15 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
-    b.looseLo = btVector3(1, 1, 1);
-    b.looseHi = btVector3(0, 0, 0);
+    b.loose = LooseBox{};
     const bool wasRayOnly = b.rayOnly;
     b.rayOnly = FitsRayOnly(b);
     if (b.rayOnly) {
         if (!wasRayOnly) b.stepFrom = b.stepTo = b.body->getWorldTransform();
         b.rayTree = b.layer;
         if (!b.children.empty()) {
-            LoosenBox(b);
-            b.rayLeaf = rayTrees[b.rayTree].insert(btDbvtVolume::FromMM(b.looseLo, b.looseHi), b.body.get());
+            LoosenBox(*b.body, b.loose);
+            b.rayLeaf = rayTrees[b.rayTree].insert(btDbvtVolume::FromMM(b.loose.lo, b.loose.hi), b.body.get());
         }
     } else {
         // Back from the ray-only trees: Bullet derives the first velocity
@@ -901,6 +929,8 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
         if (c->object) {
             c->object->setWorldTransform(sw);
             c->object->setInterpolationWorldTransform(sw);
+            // Triggers keep exact boxes: a looser one makes pairs with every
+            // limb near it, and each pair of triggers costs a contact search.
             if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
         }
         c->world.pos = FromBt(sw.getOrigin());
@@ -1060,6 +1090,8 @@ void PhysicsWorld::Impl::ProjectJoints() {
 // ------------------------------------------------------------------ flush and sync
 
 void PhysicsWorld::Impl::FlushNow() {
+    // Building reads bodies' poses: none may wait.
+    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);
     dirty = false;
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
@@ -1084,6 +1116,7 @@ TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
 
 void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     if (!r.colliders.empty() || !r.bodies.empty()) return;
+    if (r.deferredSlot >= 0) Undefer(r);
     r.transform->SetWatch(nullptr, nullptr);
     size_t i = r.index;
     if (i + 1 != records.size()) {
@@ -1093,17 +1126,62 @@ void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     records.pop_back();
 }
 
-void PhysicsWorld::Impl::SyncMoved() {
+void PhysicsWorld::Impl::SyncMoved(uint32_t layers) {
     // One walk: a collider that moved to another body (or off one) only
     // marks what to rebuild, and the rebuild after it starts from the
     // bodies' new poses.
     for (size_t i = 0; i < moved.size(); ++i) {
         auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
-        for (ColliderState* c : record.colliders) SyncCollider(*c);
-        for (BodyState* b : record.bodies) SyncBody(*b);
+        if (!Deferrable(record, layers)) {
+            SyncRecord(record);
+        } else if (record.deferredSlot < 0) {
+            record.deferredSlot = static_cast<int>(deferred.size());
+            deferred.push_back(&record);
+            for (const BodyState* b : record.bodies) deferredLayers |= 1u << b->layer;
+        }
     }
     moved.Clear();
     Flush();
+}
+
+bool PhysicsWorld::Impl::Deferrable(const TransformRecord& r, uint32_t layers) const {
+    if (r.bodies.empty()) return false;
+    for (const BodyState* b : r.bodies) {
+        if (!b->rayOnly || !b->inWorld || ((layers >> b->layer) & 1u) || b->layer != b->rb->sceneObject().layer())
+            return false;
+        for (const ColliderState* c : b->colliders)
+            if (c->object || c->record != &r) return false;
+    }
+    for (const ColliderState* c : r.colliders)
+        if (!c->body || c->body->record != &r) return false;
+    return true;
+}
+
+void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
+    if (r.deferredSlot >= 0) Undefer(r);
+    for (ColliderState* c : r.colliders) SyncCollider(*c);
+    for (BodyState* b : r.bodies) SyncBody(*b);
+}
+
+void PhysicsWorld::Impl::SyncDeferred(uint32_t layers) {
+    for (size_t i = 0; i < deferred.size();) {
+        TransformRecord& r = *deferred[i];
+        bool seen = false;
+        for (const BodyState* b : r.bodies) seen = seen || ((layers >> b->layer) & 1u);
+        if (seen)
+            SyncRecord(r);  // takes it off: the last one comes to i
+        else
+            ++i;
+    }
+}
+
+void PhysicsWorld::Impl::Undefer(TransformRecord& r) {
+    const size_t i = static_cast<size_t>(r.deferredSlot);
+    deferred[i] = deferred.back();
+    deferred[i]->deferredSlot = static_cast<int>(i);
+    deferred.pop_back();
+    r.deferredSlot = -1;
+    if (deferred.empty()) deferredLayers = 0;
 }
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
@@ -1204,16 +1282,18 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-    SyncTransforms();
+    SyncTransforms(0);  // the simulation sees no ray-only body
     stepDelta = dt;
     for (auto& bp : bodies) {
         bp->preVelocity = bp->body->getLinearVelocity();
         bp->preAngular = bp->body->getAngularVelocity();
         if (bp->rayOnly) {
             bp->stepFrom = bp->stepTo;
-            bp->stepTo = bp->body->getWorldTransform();
+            bp->stepTo = bp->record->deferredSlot >= 0 ? ObjectPose(bp->rb->transform()) * bp->mass
+                                                       : bp->body->getWorldTransform();
         }
     }
+    triggerTouches.clear();
     dynamics.stepSimulation(dt, 0, dt);
     ProjectJoints();
     WriteBack();
@@ -1275,6 +1355,17 @@ void PhysicsWorld::Impl::CollectContacts() {
             r.order = order++;
             points.push_back(r);
         }
+    }
+    for (const TriggerTouch& t : triggerTouches) {
+        PointRecord r;
+        r.a = t.a->id < t.b->id ? t.a : t.b;
+        r.b = r.a == t.a ? t.b : t.a;
+        r.key = PairKey(t.a->id, t.b->id);
+        r.point = (t.a->world.pos + t.b->world.pos) * 0.5f;
+        r.normal = Vec3(0);
+        r.distance = t.gap;
+        r.order = order++;
+        points.push_back(r);
     }
     std::sort(points.begin(), points.end(), [](const PointRecord& x, const PointRecord& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;

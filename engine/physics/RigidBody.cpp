@@ -133,6 +133,9 @@ float RigidBody::speed() const {
 
 Vec3 RigidBody::worldCenterOfMass() const {
     if (!state_) return transform().position();
+    // A ray-only body's pose may still wait for its sync.
+    if (state_->rayOnly)
+        if (auto* impl = ImplOf(*this)) impl->SyncTransforms();
     return FromBt(state_->body->getCenterOfMassPosition());
 }
 

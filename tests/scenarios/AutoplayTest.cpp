@@ -11,6 +11,7 @@
 #include "apps/game/Autoplay.h"
 #include "engine/input/InputTape.h"
 #include "game/progress/GameProgress.h"
+#include "game/world/InteractiveObject.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -32,19 +33,20 @@ public:
                                 [this](const std::string& l) { failure = l; });
         w->LoadScene(0);
     }
-    /// Plays until the beat whose line starts with `line` is reached; false
-    /// when the autoplay stopped or `frames` ran out first.
-    bool Until(const std::string& line, int frames = 20000) {
+    /// Plays until the `nth` beat whose line starts with `line` is reached;
+    /// false when the autoplay stopped or `frames` ran out first.
+    bool Until(const std::string& line, int frames = 20000, int nth = 1) {
         for (int i = 0; i < frames; ++i) {
-            if (Reached(line)) return true;
-            if (!play.BeforeFrame()) return Reached(line);
+            if (Reached(line, nth)) return true;
+            if (!play.BeforeFrame()) return Reached(line, nth);
             w.Frames(1, kFrame);
         }
-        return Reached(line);
+        return Reached(line, nth);
     }
-    bool Reached(const std::string& line) const {
+    bool Reached(const std::string& line, int nth = 1) const {
+        int seen = 0;
         for (const auto& l : lines)
-            if (l.rfind(line, 0) == 0) return true;
+            if (l.rfind(line, 0) == 0 && ++seen == nth) return true;
         return false;
     }
 
@@ -57,11 +59,15 @@ public:
 }  // namespace
 
 TEST(Autoplay, SavesMidStoryReloadsAndFindsInventoriesStatusesAndItsPlaceAsSaved) {
+    // The save in the power yard: the key and the cartridges carried, the
+    // door open, the gate blown up, items gone from the world.
     AutoplayRun run(11);
-    ASSERT_TRUE(run.Until("the game is saved")) << run.failure;
+    ASSERT_TRUE(run.Until("walked into the save point in the power yard", app::Autoplay::kMostFrames))
+        << run.failure;
     const auto saved = game::GameProgress::_allGameSerialazer().Deserialize(
         ReadBytes(game::GameProgress::SlotPath(0)), "slot 0");
-    ASSERT_TRUE(run.Until("the level came back as it was saved")) << run.failure;
+    ASSERT_TRUE(run.Until("the level came back as it was saved", app::Autoplay::kMostFrames, 2))
+        << run.failure;
     EXPECT_EQ(run.w->scene().buildIndex, 1);
 
     // The same comparison the autoplay makes, made here on its own.
@@ -71,10 +77,17 @@ TEST(Autoplay, SavesMidStoryReloadsAndFindsInventoriesStatusesAndItsPlaceAsSaved
     EXPECT_EQ(now._inventarAllObjectsCounts, saved._inventarAllObjectsCounts);
     EXPECT_EQ(now._interactivObjsIDs, saved._interactivObjsIDs);
     EXPECT_EQ(now._interactivObjsStatuses, saved._interactivObjsStatuses);
-    EXPECT_LT(glm::length(now._player_position - saved._player_position), 0.5f);
-    // The save point that saved is used up; the one it armed waits in the yard.
-    EXPECT_FALSE(run.w.Find("/Level/SavePoint")->activeSelf());
-    EXPECT_TRUE(run.w.Find("/Level/YardSavePoint")->activeSelf());
+    const engine::Vec3 at = run.w->scene().FindWithTag("Player")->transform().position();
+    EXPECT_LT(glm::length(at - saved._player_position), 0.5f);
+    auto status = [&](const char* path) {
+        return run.w.Find(path)->GetComponent<game::InteractiveObject>()->Status();
+    };
+    EXPECT_EQ(status("/Level/Compound/Door"), 1);
+    EXPECT_EQ(status("/Level/NorthWall/Gate"), 2);
+    EXPECT_EQ(run.w.Find("/Level/Compound/Bomb"), nullptr);  // taken before the save
+    // The save point that saved is used up; the one it armed waits on the square.
+    EXPECT_FALSE(run.w.Find("/Level/YardSavePoint")->activeSelf());
+    EXPECT_TRUE(run.w.Find("/Level/SavePoint")->activeSelf());
 }
 
 TEST(Autoplay, ARecordedRunReplaysIntoTheSameSaveSlotByteForByte) {
@@ -109,23 +122,88 @@ TEST(Autoplay, ARecordedRunReplaysIntoTheSameSaveSlotByteForByte) {
     EXPECT_EQ(ReadBytes(game::GameProgress::SlotPath(0)), recordedSlot);
 }
 
-TEST(Autoplay, PlaysTheStorysBeatsInOrderAsFarAsTheGameGoes) {
-    // The beats the game can play today, in their order; the story goes on
-    // from the crate once the action panel offers what the crate holds.
-    const std::vector<std::string> expected = {
+TEST(Autoplay, PlaysTheWholeStoryInOrderToTheFinalCutScene) {
+    // The story as a player goes through it, fights left out: they come
+    // wherever the creatures happen to find the player.
+    const std::vector<std::string> story = {
         "main menu: pressing Play",
         "the level: the player stands at the start",
         "took the pistol in hand",
         "turned the camera round to the creatures that come",
+        "shot the first creature that came: it lies dead",
         "walked into the save point on the square",
         "the game is saved: the slot holds the level as it stands",
         "back on the main menu",
         "playing on: the level is loaded again",
         "the level came back as it was saved",
+        "took the pistol in hand again",
         "walked to the crate",
+        "took the cartridges from the crate",
+        "took the Silver_Key from the crate",
+        "reloaded: the pistol holds the cartridges picked up",
+        "the main quest moves on: the compass points to the bomb",
+        "walked to the locked door",
+        "opened the door with the key",
+        "walked to the bomb",
+        "took the bomb",
+        "the main quest moves on: the compass points to the gate",
+        "walked to the ammunition box in the compound",
+        "took the cartridges from the box",
+        "reloaded: the pistol holds the cartridges picked up",
+        "walked to the gate",
+        "set the bomb at the gate",
+        "took cover from the blast",
+        "the gate is blown up",
+        "the main quest moves on: the way north is open",
+        "walked into the save point in the power yard",
+        "the game is saved: the slot holds the level as it stands",
+        "back on the main menu",
+        "playing on: the level is loaded again",
+        "the level came back as it was saved",
+        "took the pistol in hand again",
+        "walked to the ammunition box in the yard",
+        "took the cartridges from the box",
+        "reloaded: the pistol holds the cartridges picked up",
+        "walked to the fuel can",
+        "took the fuel can",
+        "the main quest moves on: the compass points to the generator",
+        "walked to the generator",
+        "filled the generator: it runs",
+        "walked to the flat battery",
+        "took the flat battery",
+        "walked back to the generator",
+        "charged the battery at the generator",
+        "the main quest moves on: the compass points to the radio",
+        "walked to the radio station",
+        "put the charged battery into the radio",
+        "called for help: SOS",
+        "the final cut scene plays: the story is complete",
     };
     AutoplayRun run(13);
-    ASSERT_TRUE(run.Until(expected.back())) << run.failure;
-    ASSERT_GE(run.lines.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(run.lines[i], expected[i]);
+    ASSERT_TRUE(run.Until(story.back(), app::Autoplay::kMostFrames)) << run.failure;
+    EXPECT_TRUE(run.play.succeeded());
+    EXPECT_EQ(run.lines, story);
+    EXPECT_EQ(game::GameProgress::MainQuest(), 7);
+    EXPECT_EQ(run.w.Find("/Level/PowerYard/RadioStation")
+                  ->GetComponent<game::InteractiveObject>()
+                  ->Status(),
+              2);
+}
+
+TEST(Autoplay, SameSeedSameStoryFrameForFrame) {
+    // Deterministic: two runs with one seed reach every beat on the same frame.
+    auto beatsOf = [](uint32_t seed) {
+        AutoplayRun run(seed);
+        std::vector<std::pair<std::string, uint64_t>> beats;
+        size_t seen = 0;
+        for (int i = 0; i < 4000 && run.play.BeforeFrame(); ++i) {
+            for (; seen < run.lines.size(); ++seen)
+                beats.emplace_back(run.lines[seen], run.w->time().frameCount);
+            run.w.Frames(1, kFrame);
+        }
+        return beats;
+    };
+    const auto first = beatsOf(21);
+    EXPECT_GE(first.size(), 5u);
+    EXPECT_EQ(beatsOf(21), first);
 }

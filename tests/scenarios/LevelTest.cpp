@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/navigation/NavMesh.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
 #include "game/player/HumPhysic.h"
 #include "game/progress/GameProgress.h"
 #include "game/scene/VarnLodSystem.h"
@@ -24,7 +26,7 @@ constexpr const char* kStoryPlaces[] = {
     "/Level/Compound/Bomb",      "/Level/NorthWall/Gate",        "/Level/NorthWall/Cover",
     "/Level/YardSavePoint", "/Level/PowerYard/FuelCan",    "/Level/PowerYard/Generator",
     "/Level/PowerYard/FlatBattery", "/Level/PowerYard/RadioStation",
-    "/Level/Warehouse/Ammo",
+    "/Level/Warehouse/Ammo",     "/Level/Compound/AmmoBox",      "/Level/PowerYard/AmmoBox",
 };
 
 class Level : public ::testing::Test {
@@ -126,4 +128,26 @@ TEST_F(Level, InsideTheGravityTubeThePlayerFallsTowardItsWall) {
     w.Frames(2);
     EXPECT_NEAR(physic->GravityMagnit(), 9.0f, 0.01f);
     EXPECT_GT(physic->Gravity().z, 8.9f);
+}
+
+TEST_F(Level, TheGateStopsThePlayerUntilItIsBlownUp) {
+    w.Frames(3);
+    engine::SceneObject* player = w->scene().FindWithTag("Player");
+    const Vec3 gate = At("/Level/NorthWall/Gate");
+    player->transform().SetPosition(Vec3(gate.x, 0, gate.z - 3));
+    w.Frames(2);
+    // A shot or a look across it stops at it, from either side.
+    for (float side : {-1.0f, 1.0f}) {
+        engine::RaycastHit hit;
+        const Vec3 from = gate + Vec3(0, 0, 5 * side);
+        ASSERT_TRUE(engine::Physics::Raycast(from, Vec3(0, 0, -side), hit, 10)) << side;
+        EXPECT_EQ(hit.transform(), &w.Find("/Level/NorthWall/Gate")->transform());
+    }
+    w.input().script().SetAxis("Vertical", 1);  // the level starts facing north
+    w->StepSeconds(5);
+    EXPECT_LT(player->transform().position().z, gate.z - 0.3f);
+    // Blown up, it lets the player through.
+    w.Find("/Level/NorthWall/Gate")->GetComponent<game::InteractiveObject>()->InitStatus(2);
+    w->StepSeconds(3);
+    EXPECT_GT(player->transform().position().z, gate.z + 1);
 }

@@ -35,6 +35,13 @@ inline glm::mat3 FromBt(const btMatrix3x3& m) {
 struct BodyState;
 struct ColliderState;
 
+/// A broadphase box kept a little larger than its object (see
+/// PhysicsWorld::Impl::LoosenBox); empty (lo > hi) until first set.
+struct LooseBox {
+    btVector3 lo{1, 1, 1};
+    btVector3 hi{0, 0, 0};
+};
+
 /// The colliders and bodies on one transform's object, found again when that
 /// transform is on the moved list (the transform's watch tag points here).
 struct TransformRecord {
@@ -42,6 +49,7 @@ struct TransformRecord {
     size_t index = 0;  // in the world's record list
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
+    int deferredSlot = -1;  // place on the world's list of syncs that wait, -1 when not on it
 };
 
 /// The search tree of a mesh collider's triangles, unscaled.
@@ -113,10 +121,7 @@ struct BodyState {
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
     btVector3 preAngular{0, 0, 0};
-    // A kinematic body's box in the broadphase, kept loose (see
-    // PhysicsWorld::Impl::RefreshBodyBox); empty (lo > hi) until first set.
-    btVector3 looseLo{1, 1, 1};
-    btVector3 looseHi{0, 0, 0};
+    LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
     TransformRecord* record = nullptr;
     // A kinematic body that nothing can touch stays out of Bullet's world
     // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders

@@ -29,7 +29,7 @@ struct PairFilter : btOverlapFilterCallback {
 /// Knows its world, so the near callback can ask it which pairs collide.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
-    const PhysicsWorld::Impl* owner = nullptr;
+    PhysicsWorld::Impl* owner = nullptr;
 };
 
 /// Bullet's world, minus one chore: Bullet refreshes the box of every
@@ -108,22 +108,39 @@ struct PhysicsWorld::Impl {
     }
     void FlushNow();
     /// Builds what waits and copies the transforms moved since the last sync
-    /// (only those) into physics. Cheap when nothing moved.
-    void SyncTransforms() {
+    /// (only those) into physics. Cheap when nothing moved. Ray-only bodies
+    /// on layers outside `layers` may wait: nothing but a query of their
+    /// layer sees them (the step passes none).
+    void SyncTransforms(uint32_t layers = 0xFFFFFFFFu) {
         Flush();
-        if (!moved.empty()) SyncMoved();
+        if (!moved.empty()) SyncMoved(layers);
+        if (!deferred.empty() && (deferredLayers & layers)) {
+            SyncDeferred(layers);
+            Flush();
+        }
         if (placementDirty) PlaceKinematicBodies();
     }
-    void SyncMoved();
+    void SyncMoved(uint32_t layers);
+    /// Moved transforms of ray-only bodies that wait for a query of their
+    /// layer, and the layers they are on (some may have been synced since).
+    std::vector<physics_detail::TransformRecord*> deferred;
+    uint32_t deferredLayers = 0;
+    /// Whether a moved record may wait: ray-only bodies on layers outside
+    /// `layers` (and not just moved to another) whose colliders are theirs
+    /// and on their own objects, none of them an object in Bullet's world.
+    bool Deferrable(const physics_detail::TransformRecord& r, uint32_t layers) const;
+    void SyncRecord(physics_detail::TransformRecord& r);
+    void SyncDeferred(uint32_t layers);
+    void Undefer(physics_detail::TransformRecord& r);
     /// Whether a body in the world may live in the ray-only trees: kinematic,
     /// joined to nothing that moves, its solid colliders on its own layer,
     /// and that layer meeting nothing it could touch (or no solid collider).
     bool FitsRayOnly(const physics_detail::BodyState& b) const;
     /// Moves kinematic bodies into or out of the ray-only trees as they now fit.
     void PlaceKinematicBodies();
-    /// Widens a kinematic body's loose box when its shape left it; true when
-    /// it changed.
-    bool LoosenBox(physics_detail::BodyState& b);
+    /// Widens the loose box of a kinematic body when the object's shape
+    /// left it; true when it changed.
+    bool LoosenBox(const btCollisionObject& o, physics_detail::LooseBox& box);
     /// The velocities of a body (m/s, rad/s), also of one outside Bullet's world.
     void BodyMotion(const physics_detail::BodyState& b, btVector3& linear, btVector3& angular) const;
     void Step(float dt);
@@ -144,6 +161,17 @@ struct PhysicsWorld::Impl {
     bool LayersMeet(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b) const;
     bool ShouldCollide(const physics_detail::PhysicsObject& a,
                        const physics_detail::PhysicsObject& b) const;
+    /// Settles a pair with a trigger by the shapes' gap instead of Bullet's
+    /// contact search (see TriggerOverlap.h), noting the colliders that are
+    /// near enough in `triggerTouches`. False when the pair is not a trigger
+    /// pair or holds a mesh: Bullet decides those.
+    bool TouchTriggers(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b);
+    struct TriggerTouch {
+        physics_detail::ColliderState* a;
+        physics_detail::ColliderState* b;
+        float gap;  ///< metres, zero or below when touching
+    };
+    std::vector<TriggerTouch> triggerTouches;  // of the step under way
 
     // ---- queries
     bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,

@@ -4,6 +4,7 @@
 // "Vertical" is pushed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/game/PathWalker.h"
@@ -20,11 +21,13 @@ class StandInWalker : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> camera;
     float yaw = 0;
+    float tilt = 0;  // positive looks down, as the camera rig does
     void OnFrame() override {
         const float dt = engine::Time::Delta();
         yaw += engine::Input::GetAxis("Mouse X") * 150 * dt;
-        camera->SetRotation(engine::math::Euler(0, yaw, 0));
-        const Vec3 forward = camera->forward();
+        tilt = std::clamp(tilt - engine::Input::GetAxis("Mouse Y") * 150 * dt, -30.0f, 60.0f);
+        camera->SetRotation(engine::math::Euler(tilt, yaw, 0));
+        const Vec3 forward = engine::math::Normalized(Vec3(camera->forward().x, 0, camera->forward().z));
         const float v = engine::Input::GetAxis("Vertical");
         transform().SetPosition(transform().position() + forward * (v * 3.0f * dt));
         camera->SetPosition(transform().position() - forward * 4.0f + Vec3(0, 2, 0));
@@ -93,4 +96,52 @@ TEST(PathWalker, TurnsTheCameraTowardAPointWithMouseX) {
     }
     EXPECT_TRUE(facing);
     EXPECT_NEAR(stand.yaw, 90, 12);
+}
+
+TEST(PathWalker, AimsTheViewsCentreAtAPointAsideAndAboveThenRestsTheMouse) {
+    testing_support::TestWorld w;
+    w.Objects(kYard);
+    auto& stand = w.Find("/Player")->AddComponent<StandInWalker>();
+    stand.camera = &w.Find("/Camera")->transform();
+    PathWalker walker(*w);
+    w.Frames(1);  // the stand-in places the camera behind the player
+    const Vec3 target{-1, 3.5f, -2};  // ahead, a little left, above the camera
+    bool on = false;
+    int frames = 0;
+    for (; frames < 300 && !on; ++frames) {
+        on = walker.Aim(target, 1);
+        w.Frames(1);
+    }
+    ASSERT_TRUE(on) << "after " << frames << " frames";
+    const engine::Transform& cam = w.Find("/Camera")->transform();
+    const Vec3 want = engine::math::Normalized(target - cam.position());
+    EXPECT_LT(engine::math::Angle(cam.forward(), want), 2.0f);
+    EXPECT_LT(stand.tilt, 0.0f);  // it looks up
+    // On target the hand rests: a steady view for the shot.
+    walker.Aim(target, 1);
+    w.Frames(1);
+    EXPECT_EQ(w.input().GetAxis("Mouse X"), 0.0f);
+    EXPECT_EQ(w.input().GetAxis("Mouse Y"), 0.0f);
+    EXPECT_EQ(w.input().GetAxis("Vertical"), 0.0f);
+}
+
+TEST(PathWalker, StepsUpToAPointOnlyOnceItFacesIt) {
+    testing_support::TestWorld w;
+    w.Objects(kYard);
+    auto& stand = w.Find("/Player")->AddComponent<StandInWalker>();
+    stand.camera = &w.Find("/Camera")->transform();
+    PathWalker walker(*w);
+    w.Frames(1);
+    const Vec3 target{-7, 0, -8};  // two metres to the player's left
+    EXPECT_FALSE(walker.StepUpTo(target, 10));
+    w.Frames(1);
+    EXPECT_EQ(w.input().GetAxis("Vertical"), 0.0f);  // turning first
+    bool facing = false;
+    for (int i = 0; i < 200 && !facing; ++i) {
+        facing = walker.StepUpTo(target, 10);
+        w.Frames(1);
+    }
+    ASSERT_TRUE(facing);
+    EXPECT_EQ(w.input().GetAxis("Vertical"), 1.0f);
+    EXPECT_NEAR(stand.yaw, -90, 12);
 }

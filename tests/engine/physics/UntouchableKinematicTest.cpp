@@ -58,15 +58,30 @@ TEST(UntouchableKinematic, EveryQueryFindsItWhereItsTransformIsNow) {
     ASSERT_TRUE(Physics::SphereCast(Vec3(0, 1, 0), 0.2f, Vec3(1, 0, 0), hit, 10.0f, kZoneOnly));
     EXPECT_NEAR(hit.distance, 3 - 0.25f - 0.2f, 1e-3f);
     EXPECT_EQ(Physics::SphereCastAll(Vec3(0, 1, 0), 0.2f, Vec3(1, 0, 0), hits, 10.0f, kZoneOnly), 1);
+
+    // Steps and queries that cannot see it in between change nothing.
+    zone.transform().SetPosition(Vec3(-3, 1, 0));
+    w.Frames(2);
+    EXPECT_TRUE(Physics::Raycast(Vec3(-3, 5, 0), Vec3(0, -1, 0), hit, 10.0f, kAllButZones));
+    zone.transform().SetPosition(Vec3(-4, 1, 0));
+    w.Frames(1);
+    EXPECT_FALSE(Physics::Raycast(Vec3(-3, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));
+    ASSERT_TRUE(Physics::Raycast(Vec3(-4, 5, 0), Vec3(0, -1, 0), hit, 10.0f, kZoneOnly));
+    EXPECT_EQ(&hit.collider->sceneObject(), &zone);
+    zone.transform().SetPosition(Vec3(-5, 1, 0));
+    w.Frames(1);
+    EXPECT_TRUE(math::Equal(zone.GetComponent<RigidBody>()->worldCenterOfMass(), Vec3(-5, 1, 0)));
 }
 
 TEST(UntouchableKinematic, ItsNewLayerDecidesWhichQueriesSeeIt) {
     testing_support::TestWorld w;
     SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
     w.Frames(1);
+    zone.transform().SetPosition(Vec3(2, 1, 0));
+    w.Frames(1);  // the move waits for a query of the zone's layer
     zone.SetLayer(6);
-    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));
-    EXPECT_TRUE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, 1u << 6));
+    EXPECT_FALSE(Physics::Raycast(Vec3(2, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));
+    EXPECT_TRUE(Physics::Raycast(Vec3(2, 5, 0), Vec3(0, -1, 0), 10.0f, 1u << 6));
 }
 
 TEST(UntouchableKinematic, ItHoldsUpABodyOnceOneCanMeetIt) {

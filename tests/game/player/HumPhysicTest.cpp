@@ -17,14 +17,17 @@ using player_test::PlayerScene;
 namespace {
 
 /// The player without its input component, so a test sets the inputs.
-// These check the ground ray, so the feet's measurements are taken away too
-// (standing on the feet is checked with the foot grounding).
+// Most of these check the ground ray, so the feet's measurements are taken
+// away too (standing on the feet is checked with the foot grounding); a test
+// that asks for feet keeps them.
+enum class Feet { Off, On };
 struct Still : PlayerScene {
-    explicit Still(const std::string& ground = Floor(), Vec3 at = {0, 0, 0}, const std::string& after = "")
+    explicit Still(const std::string& ground = Floor(), Vec3 at = {0, 0, 0}, const std::string& after = "",
+                   Feet feet = Feet::Off)
         : PlayerScene(ground, at, after) {
         Frames(1);
         Destroy(*user());
-        Destroy(*player->GetComponent<game::FootIKPosition>());
+        if (feet == Feet::Off) Destroy(*player->GetComponent<game::FootIKPosition>());
         Frames(1);
     }
 };
@@ -242,7 +245,7 @@ TEST(GravityAnomalia, ThePlayerFallsTowardTheZonesWallAndWalksInsideTheTube) {
                 std::to_string(y) + ", " + std::to_string(z) + R"(], "rotation": [)" + std::to_string(-a) +
                 R"(, 0, 0], "scale": [8, 0.5, 1.6], "components": [{"type": "BoxCollider"}]})";
     }
-    Still s(tube, {-2, -2.5f, 0}, R"({"name": "Zone", "components": [{"type": "GravityAnomalia"}]})");
+    Still s(tube, {-2, -2.5f, 0}, R"({"name": "Zone", "components": [{"type": "GravityAnomalia"}]})", Feet::On);
     s.t().SetEulerAngles({0, 90, 0});  // walking along the tube
     s.Frames(20);
     EXPECT_TRUE(s.physic().isOnGround);
@@ -254,14 +257,25 @@ TEST(GravityAnomalia, ThePlayerFallsTowardTheZonesWallAndWalksInsideTheTube) {
     EXPECT_GT(s.pos().x, 1.5f) << "walked along the tube";
     EXPECT_NEAR(s.pos().y, -2.5f, 0.05f);
 
-    // Off the axis to the side, nothing below: it falls toward the wall.
+    // Off the axis to the side, nothing below: it falls toward the wall, 1.5 m
+    // off, in about 0.8 s (it slides along the curve as it comes). The body
+    // reads the feet measured in the step before (its root motion comes before
+    // the IK pass), so in the first step after being put there by hand it
+    // still stands on the tube's floor: the fall starts one step late.
     s.hac().inputParamForward = 0;
     s.t().SetPosition({0, 0, 1.0f});
     s.physic().rgb->SetVelocity(Vec3(0));
-    s.Frames(40);
+    s.Frames(1);  // the step that still has the floor's feet
+    int steps = 0;
+    do s.Frames(1);
+    while (!s.physic().isOnGround && ++steps < 60);
+    EXPECT_GE(steps, 35) << "a fall, not a jump onto the wall";
+    EXPECT_LT(steps, 45);
     EXPECT_GT(s.pos().z, 2.0f) << "pulled onto the side wall";
-    EXPECT_TRUE(s.physic().isOnGround);
     EXPECT_GT(s.pos().y, -1.5f) << "not down on the floor";
+    s.Frames(5);
+    EXPECT_TRUE(s.physic().isOnGround) << "and stays on it, on its feet";
+    EXPECT_GT(s.player->GetComponent<game::FootIKPosition>()->LeftFootOffsetByGravAxis(), -1);
 }
 
 namespace {
