@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/detail/CapsuleBoxCollision.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
+#include "engine/physics/detail/TriggerOverlap.h"
 
 namespace engine {
 
@@ -83,22 +85,23 @@ bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                   const btDispatcherInfo& info) {
-    const auto* owner = static_cast<Dispatcher&>(dispatcher).owner;
+    auto* owner = static_cast<Dispatcher&>(dispatcher).owner;
     const PhysicsObject* a =
         InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
     const PhysicsObject* b =
         InfoOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    if (!owner || !a || !b || !owner->ShouldCollide(*a, *b)) {
-        // A pair that stopped colliding (layer or kinematic switch) must not
-        // keep its old contact points.
-        if (pair.m_algorithm) {
-            pair.m_algorithm->~btCollisionAlgorithm();
-            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-            pair.m_algorithm = nullptr;
-        }
+    const bool collide = owner && a && b && owner->ShouldCollide(*a, *b);
+    if (collide && !owner->TouchTriggers(*a, *b)) {
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
         return;
     }
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    // A pair that stopped colliding (layer or kinematic switch), or one
+    // settled without Bullet, must not keep old contact points.
+    if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
 }
 
 btMatrix3x3 Basis(const Vec3& x, const Vec3& y) {
@@ -204,6 +207,32 @@ int LayerOf(const PhysicsObject& o) { return o.kind == ObjectKind::Body ? o.body
 
 bool PhysicsWorld::Impl::LayersMeet(const PhysicsObject& a, const PhysicsObject& b) const {
     return (layerMasks[LayerOf(a)] >> LayerOf(b)) & 1u;
+}
+
+namespace {
+bool IsTrigger(const PhysicsObject& o) {
+    return o.kind == ObjectKind::BodyTrigger || (o.kind == ObjectKind::Static && o.collider->trigger);
+}
+}  // namespace
+
+bool PhysicsWorld::Impl::TouchTriggers(const PhysicsObject& a, const PhysicsObject& b) {
+    const bool aTrigger = IsTrigger(a);
+    if (!aTrigger && !IsTrigger(b)) return false;
+    ColliderState* trigger = aTrigger ? a.collider : b.collider;
+    const PhysicsObject& other = aTrigger ? b : a;
+    const std::span<ColliderState* const> others =
+        other.kind == ObjectKind::Body ? std::span<ColliderState* const>(other.body->children)
+                                       : std::span<ColliderState* const>(&other.collider, 1);
+    if (trigger->world.kind == ShapeKind::Mesh) return false;
+    for (const ColliderState* c : others)
+        if (c->world.kind == ShapeKind::Mesh) return false;
+    for (ColliderState* c : others) {
+        float gap = 0;
+        // Near enough to keep a touch going, as Bullet keeps contact points.
+        if (ShapeGap(trigger->world, c->world, gap) && gap <= gContactBreakingThreshold)
+            triggerTouches.push_back(TriggerTouch{trigger, c, gap});
+    }
+    return true;
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
@@ -1264,6 +1293,7 @@ void PhysicsWorld::Impl::Step(float dt) {
                                                        : bp->body->getWorldTransform();
         }
     }
+    triggerTouches.clear();
     dynamics.stepSimulation(dt, 0, dt);
     ProjectJoints();
     WriteBack();
@@ -1325,6 +1355,17 @@ void PhysicsWorld::Impl::CollectContacts() {
             r.order = order++;
             points.push_back(r);
         }
+    }
+    for (const TriggerTouch& t : triggerTouches) {
+        PointRecord r;
+        r.a = t.a->id < t.b->id ? t.a : t.b;
+        r.b = r.a == t.a ? t.b : t.a;
+        r.key = PairKey(t.a->id, t.b->id);
+        r.point = (t.a->world.pos + t.b->world.pos) * 0.5f;
+        r.normal = Vec3(0);
+        r.distance = t.gap;
+        r.order = order++;
+        points.push_back(r);
     }
     std::sort(points.begin(), points.end(), [](const PointRecord& x, const PointRecord& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;

@@ -1,7 +1,8 @@
 // The first level's on-screen controls as a player's fingers meet them, on a
 // 16:9 screen, a small 4:3 one and a phone held upright: each control lies
-// wholly on the screen, and a finger on one does what that control says and
-// nothing else (touching the joystick or the gun button never shoots).
+// wholly on the screen, and a finger anywhere on one does what that control
+// says and nothing else (touching the joystick or the gun button never
+// shoots).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +49,8 @@ struct Hud {
         return min.x >= 0 && min.y >= 0 && max.x <= size.width && max.y <= size.height;
     }
     VirtualInput& in() { return w.input(); }
+    /// Screen pixels per interface unit.
+    float Scale() { return w.Find("/HUD")->transform().lossyScale().x; }
 };
 
 }  // namespace
@@ -67,28 +70,35 @@ TEST(LevelTouchControls, EveryControlLiesWhollyOnTheScreenAndTheJoystickStaysPut
     }
 }
 
-TEST(LevelTouchControls, AFingerOnTheJoystickWalksWithoutShooting) {
-    for (ScreenSize s : kScreens) {
-        Hud hud(s);
-        const Vec2 knob = hud.Centre("/HUD/Joystick/Knob");
-        const float reach = hud.Rect("/HUD/Joystick/Base").rectSize().y * 0.5f;
-        bool fired = false;
-        float walked = 0;
-        hud.in().TouchBegin(1, knob);
-        hud.w.Frames(1);
-        for (int i = 1; i <= 5; ++i) {
-            hud.in().TouchMove(1, knob + Vec2(0, reach * static_cast<float>(i) / 5));
+TEST(LevelTouchControls, AFingerOnTheJoystickWalksWithoutShootingAlsoOverTheOpenInventory) {
+    for (bool inventoryOpen : {false, true})
+        for (ScreenSize s : kScreens) {
+            Hud hud(s);
+            const std::string what = Name(s) + (inventoryOpen ? " with the inventory open" : "");
+            if (inventoryOpen) {
+                hud.in().script().Tap("Fire3");
+                hud.w.Frames(2);
+                ASSERT_TRUE(hud.w.Find("/HUD/InventoryPanel")->activeSelf()) << what;
+            }
+            const Vec2 knob = hud.Centre("/HUD/Joystick/Knob");
+            const float reach = hud.Rect("/HUD/Joystick/Base").rectSize().y * 0.5f;
+            bool fired = false;
+            float walked = 0;
+            hud.in().TouchBegin(1, knob);
             hud.w.Frames(1);
+            for (int i = 1; i <= 5; ++i) {
+                hud.in().TouchMove(1, knob + Vec2(0, reach * static_cast<float>(i) / 5));
+                hud.w.Frames(1);
+                fired |= hud.in().GetButton("Fire1");
+                walked = hud.in().GetAxis("Vertical");
+            }
+            hud.in().TouchEnd(1, knob);
+            hud.w.Frames(2);
             fired |= hud.in().GetButton("Fire1");
-            walked = hud.in().GetAxis("Vertical");
+            EXPECT_GT(walked, 0.5f) << what;
+            EXPECT_FALSE(fired) << what;
+            EXPECT_EQ(hud.in().GetAxis("Vertical"), 0) << what;
         }
-        hud.in().TouchEnd(1, knob);
-        hud.w.Frames(2);
-        fired |= hud.in().GetButton("Fire1");
-        EXPECT_GT(walked, 0.5f) << Name(s);
-        EXPECT_FALSE(fired) << Name(s);
-        EXPECT_EQ(hud.in().GetAxis("Vertical"), 0) << Name(s);
-    }
 }
 
 TEST(LevelTouchControls, EachButtonUnderTheFirstFingerPressesItsOwnNameOnly) {
@@ -101,7 +111,9 @@ TEST(LevelTouchControls, EachButtonUnderTheFirstFingerPressesItsOwnNameOnly) {
         for (const Case& c : cases) {
             Hud hud(s);
             const std::string what = std::string(c.button) + " at " + Name(s);
-            const Vec2 at = hud.Centre(c.button);
+            // Near the rim of the drawn disc: all of what the player sees takes the finger.
+            const Vec2 at = hud.Centre(c.button) +
+                            Vec2(0.9f * hud.Rect(c.button).rectSize().x * 0.5f * hud.Scale(), 0);
             bool held[3] = {};
             hud.in().TouchBegin(1, at);
             for (int f = 0; f < 3; ++f) {

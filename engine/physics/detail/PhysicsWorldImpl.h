@@ -29,7 +29,7 @@ struct PairFilter : btOverlapFilterCallback {
 /// Knows its world, so the near callback can ask it which pairs collide.
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
-    const PhysicsWorld::Impl* owner = nullptr;
+    PhysicsWorld::Impl* owner = nullptr;
 };
 
 /// Bullet's world, minus one chore: Bullet refreshes the box of every
@@ -161,6 +161,17 @@ struct PhysicsWorld::Impl {
     bool LayersMeet(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b) const;
     bool ShouldCollide(const physics_detail::PhysicsObject& a,
                        const physics_detail::PhysicsObject& b) const;
+    /// Settles a pair with a trigger by the shapes' gap instead of Bullet's
+    /// contact search (see TriggerOverlap.h), noting the colliders that are
+    /// near enough in `triggerTouches`. False when the pair is not a trigger
+    /// pair or holds a mesh: Bullet decides those.
+    bool TouchTriggers(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b);
+    struct TriggerTouch {
+        physics_detail::ColliderState* a;
+        physics_detail::ColliderState* b;
+        float gap;  ///< metres, zero or below when touching
+    };
+    std::vector<TriggerTouch> triggerTouches;  // of the step under way
 
     // ---- queries
     bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,

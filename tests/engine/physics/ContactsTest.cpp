@@ -219,3 +219,36 @@ TEST(PhysicsContacts, LayerChangesReachPairsThatStandStill) {
         EXPECT_EQ(log.triggers, 1) << c.how;
     }
 }
+
+TEST(PhysicsContacts, AnAnimatedLimbTriggerHearsOfEachThingItEntersOnce) {
+    // A creature's limb while animated: a kinematic trigger capsule swept
+    // along by its transform, through another limb, a crate made of two
+    // colliders, and a wall; then back to the start and in again.
+    testing_support::TestWorld w;
+    SceneObject& limb = w->CreateObject("Limb");
+    limb.transform().SetPosition(Vec3(-3, 1, 0));
+    limb.transform().SetRotation(math::AngleAxis(90, math::kForward));  // lying along x
+    Capsule(limb, 0.1f, 0.6f).SetIsTrigger(true);
+    limb.AddComponent<RigidBody>().SetIsKinematic(true);
+    auto& log = limb.AddComponent<ContactLog>();
+    SceneObject& other = w->CreateObject("OtherLimb");
+    other.transform().SetPosition(Vec3(-1, 1.15f, 0));
+    other.AddComponent<SphereCollider>().SetRadius(0.1f);
+    other.GetComponent<SphereCollider>()->SetIsTrigger(true);
+    other.AddComponent<RigidBody>().SetIsKinematic(true);
+    SceneObject& crate = Box(*w, "Crate", Vec3(1, 1, 0), Vec3(0.4f));
+    Box(*w, "Lid", Vec3(1, 1.3f, 0), Vec3(0.4f, 0.2f, 0.4f), &crate);
+    crate.AddComponent<RigidBody>().SetUseGravity(false);
+    Box(*w, "Wall", Vec3(3, 1, 0), Vec3(0.2f, 2, 2));
+    auto sweep = [&](float from, float to) {
+        for (float x = from; x <= to; x += 0.05f) {
+            limb.transform().SetPosition(Vec3(x, 1, 0));
+            w.Frames(1);
+        }
+    };
+    sweep(-3, 4.5f);
+    EXPECT_EQ(log.others, (std::vector<std::string>{"OtherLimb", "Crate", "Wall"}));
+    sweep(-3, -0.5f);
+    ASSERT_EQ(log.triggers, 4);
+    EXPECT_EQ(log.others.back(), "OtherLimb");
+}
