@@ -1162,6 +1162,19 @@ bool PhysicsWorld::Impl::Deferrable(const TransformRecord& r, uint32_t layers) c
 
 void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
     if (r.deferredSlot >= 0) Undefer(r);
+    if (r.bodies.size() == 1 && r.bodies[0]->selfContained) {
+        // The colliders here are all the body's own, on its object: only
+        // their layer and scale can have changed with it.
+        BodyState& b = *r.bodies[0];
+        const int layer = b.object->layer();
+        const Vec3 scale = glm::abs(b.transform->lossyScale());
+        for (ColliderState* c : r.colliders) {
+            SyncColliderLayer(*c, layer);
+            if (!math::Equal(scale, c->scale)) ColliderChanged(*c->collider);
+        }
+        SyncBody(b);
+        return;
+    }
     for (ColliderState* c : r.colliders) SyncCollider(*c);
     for (BodyState* b : r.bodies) SyncBody(*b);
 }
@@ -1187,17 +1200,20 @@ void PhysicsWorld::Impl::Undefer(TransformRecord& r) {
     if (deferred.empty()) deferredLayers = 0;
 }
 
+void PhysicsWorld::Impl::SyncColliderLayer(ColliderState& c, int layer) {
+    if (c.layer == layer) return;
+    c.layer = layer;
+    RefreshPairs(c.object.get());
+    placementDirty = true;
+}
+
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     Collider& col = *c.collider;
-    if (c.layer != col.sceneObject().layer()) {
-        c.layer = col.sceneObject().layer();
-        RefreshPairs(c.object.get());
-        placementDirty = true;
-    }
+    SyncColliderLayer(c, col.sceneObject().layer());
     Transform& t = col.transform();
     // On its body's own object a collider keeps that body however it
     // moves (a body coming or going there re-attaches it itself).
-    const bool onBody = c.body && &c.body->rb->sceneObject() == &col.sceneObject();
+    const bool onBody = c.body && c.body->object == &col.sceneObject();
     BodyState* b = onBody ? c.body : FindBody(col);
     if (b != c.body) {
         if (c.body) DetachFromBody(c);
