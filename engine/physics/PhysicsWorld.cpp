@@ -20,9 +20,19 @@
 //      projected, dynamic bodies write their poses back (parents before
 //      children; what physics wrote needs no copying back, so it comes off
 //      the list), and new contact pairs are delivered.
-//   5. Which pairs collide is decided every step in the near callback
-//      (layers, triggers, kinematic switches), so run-time switches need no
-//      re-registration.
+//   5. Which pairs collide is decided by the broadphase filter and again
+//      every step in the near callback (layers, triggers, kinematic
+//      switches); a switch takes the object out of the world and back, or
+//      makes the broadphase look at its pairs again. A pair with a trigger
+//      is settled by the gap between the shapes (TriggerOverlap.h), not by
+//      Bullet's contact search.
+//   6. A kinematic body that nothing can touch (FitsRayOnly: no moving body
+//      or trigger on a layer its own meets, no joint to a moving body) is
+//      not in Bullet's world at all: its solid colliders sit in the ray-only
+//      tree of its layer, which only queries walk. Its moves wait until a
+//      query of that layer (the step needs none of them), and its velocity
+//      comes from its poses at the last two steps. Animated hit zones cost
+//      the simulation nothing this way.
 
 #include <algorithm>
 #include <cmath>
