@@ -45,13 +45,19 @@ int CreateTemporaryFile(const std::filesystem::path& temp) {
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path folder = path.parent_path();
+    std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) {
-        fs::create_directories(folder, ec);
+        std::filesystem::create_directories(folder, ec);
         if (ec) return Fail(error, "cannot create folder " + folder.string() + ": " + ec.message());
     }
+    return ReplaceFileAtomically(path, bytes, error);
+}
+
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                           std::string* error) {
+    namespace fs = std::filesystem;
+    fs::path folder = path.parent_path();
     fs::path temp = TemporaryPathFor(path);
     int fd = CreateTemporaryFile(temp);
     if (fd < 0) return Fail(error, "cannot create " + temp.string() + ": " + Errno());

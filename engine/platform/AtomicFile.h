@@ -15,6 +15,10 @@ namespace engine {
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          std::string* error = nullptr);
 
+/// The same into a folder that must already exist.
+bool ReplaceFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                           std::string* error = nullptr);
+
 /// The temporary file a write of `path` goes through: next to it, named after
 /// this process, so two programs writing one file never share one.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);

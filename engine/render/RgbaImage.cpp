@@ -1,12 +1,9 @@
 #include "engine/render/RgbaImage.h"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/ScreenCapture.h"
 
 namespace engine {
 
@@ -16,43 +13,20 @@ Color RgbaImage::Pixel(int x, int y) const {
     return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-namespace {
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    auto* bytes = static_cast<uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-}  // namespace
-
 bool WritePng(const std::string& path, const RgbaImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "cannot write " + path + ": the picture is empty";
         return false;
     }
-    std::vector<uint8_t> png;
-    png.reserve(image.rgba.size() / 2);
-    if (!stbi_write_png_to_func(AppendBytes, &png, image.width, image.height, 4, image.rgba.data(),
-                                image.width * 4)) {
+    std::string png = ScreenCapture::EncodePng(image.rgba.data(), image.width, image.height, 4);
+    if (png.empty()) {
         error = "cannot encode " + path + " as PNG";
         return false;
     }
-    std::string temp = path + ".part";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        error = "cannot write " + path + ": " + (ec ? ec.message() : std::strerror(errno));
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    // The same way in as every other file the game writes: a fixed side name
+    // would be shared by two writers and could be a link planted in advance.
+    return ReplaceFileAtomically(path, png, &error);
 }
 
 namespace {

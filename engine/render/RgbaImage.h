@@ -19,9 +19,9 @@ struct RgbaImage {
     Color Pixel(int x, int y) const;
 };
 
-/// Writes `image` as a PNG. The file appears whole or not at all: the data
-/// goes to a temporary file next to it that is then renamed. False with
-/// `error` when the folder or the file cannot be written.
+/// Writes `image` as a PNG into an existing folder. The file appears whole or
+/// not at all (ReplaceFileAtomically). False with `error` when the folder is
+/// missing or the file cannot be written.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
 /// Reads a PNG (or another format stb_image knows) as RGBA.
 bool ReadImage(const std::string& path, RgbaImage& out, std::string& error);

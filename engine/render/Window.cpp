@@ -4,10 +4,41 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_CHECKS_LEAKS 1
+#include <dlfcn.h>
+#include <link.h>
+#endif
+#endif
 
 namespace engine {
 
 namespace {
+
+/// In builds that check for leaks: keeps every library loaded so far (the
+/// graphics driver above all) loaded to the end. The leak check runs at exit,
+/// after the driver has unloaded its modules; the driver's own leaks would
+/// then point into nothing and could not be told apart from ours, while
+/// loaded ones carry the library names the suppression list matches.
+void KeepGraphicsLibrariesLoaded() {
+#ifdef GAME_CHECKS_LEAKS
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &loaded);
+    // Opened once more, never to be closed: the library stays whatever its
+    // other users do.
+    for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -92,6 +123,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;  // the destructor closes the window
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    KeepGraphicsLibrariesLoaded();
     int need = options.gles ? 30 : 33;
     if (epoxy_gl_version() < need) {
         error = "the OpenGL context is too old (" + std::to_string(epoxy_gl_version()) + ")";

@@ -6,7 +6,10 @@
 
 namespace engine {
 
-void Canvas::Describe(Fields<Canvas>& f) { f.Field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::Describe(Fields<Canvas>& f) {
+    f.Field("sortingOrder", &Canvas::sortingOrder);
+    f.Field("renderMode", &Canvas::renderMode);
+}
 
 void Canvas::OnEnable() { world().System<UISystem>().AddCanvas(*this); }
 void Canvas::OnDisable() { world().System<UISystem>().RemoveCanvas(*this); }

@@ -1,7 +1,10 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/core/Camera.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/VirtualInput.h"
@@ -96,6 +99,7 @@ void UISystem::UpdateLayout() {
 }
 
 void UISystem::LayoutCanvas(Canvas& canvas) {
+    if (canvas.renderMode == RenderMode::WorldSpace) return LayoutWorldCanvas(canvas);
     const WorldOptions& o = world().options();
     const Vec2 screen(static_cast<float>(o.screenWidth), static_cast<float>(o.screenHeight));
     SceneObject& root = canvas.sceneObject();
@@ -115,6 +119,17 @@ void UISystem::LayoutCanvas(Canvas& canvas) {
     if (rect) rect->LayoutAsCanvas(size);
     const Vec2 min = -pivot * size;
     for (Transform* child : t.children()) LayoutTree(child->sceneObject(), min, size);
+}
+
+void UISystem::LayoutWorldCanvas(Canvas& canvas) {
+    // A world canvas stays where the scene puts it; only its insides follow
+    // its rectangle.
+    SceneObject& root = canvas.sceneObject();
+    RectTransform* rect = root.GetComponent<RectTransform>();
+    const Vec2 size = rect ? rect->sizeDelta : Vec2(100);
+    const Vec2 pivot = rect ? rect->pivot : Vec2(0.5f);
+    if (rect) rect->LayoutAsCanvas(size);
+    for (Transform* child : root.transform().children()) LayoutTree(child->sceneObject(), -pivot * size, size);
 }
 
 void UISystem::LayoutTree(SceneObject& o, Vec2 parentMin, Vec2 parentSize) {
@@ -148,21 +163,60 @@ void UISystem::CollectRoots() {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
-void UISystem::Walk(SceneObject& o, int canvasOrder) {
-    if (!o.activeInHierarchy()) return;
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) Emit(*g, canvasOrder);
-    for (Transform* child : o.transform().children()) Walk(child->sceneObject(), canvasOrder);
+bool UISystem::ViewOf(const Canvas& canvas, CanvasView& view) const {
+    view.order = canvas.sortingOrder;
+    view.canvas = &canvas;
+    view.inWorld = canvas.renderMode == RenderMode::WorldSpace;
+    if (!view.inWorld) return true;
+    const Camera* camera = world().scene().MainCamera();
+    if (!camera) return false;
+    const Transform& t = canvas.transform();
+    const Vec3 at = camera->WorldToScreenPoint(t.position());
+    if (!(at.z > camera->nearClipPlane)) return false;
+    // Pixels a metre at that depth; the canvas's own scale turns its units
+    // into metres.
+    const float perMetre =
+        camera->pixelHeight() / (2.0f * at.z * std::tan(glm::radians(camera->fieldOfView) * 0.5f));
+    const Vec3 scale = t.lossyScale();
+    view.toCanvas = t.worldToLocalMatrix();
+    view.origin = Vec2(at);
+    view.pixelsPerUnit = Vec2(std::abs(scale.x), std::abs(scale.y)) * perMetre;
+    return true;
 }
 
-void UISystem::Emit(Graphic& g, int canvasOrder) {
+void UISystem::Walk(SceneObject& o, const CanvasView& view) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) Emit(*g, view);
+    for (Transform* child : o.transform().children()) Walk(child->sceneObject(), view);
+}
+
+void UISystem::Project(const RectTransform& rect, const CanvasView& view, UIDrawItem& item) const {
+    if (!view.inWorld) {
+        item.corners = rect.ScreenCorners();
+        rect.ScreenBounds(item.rectMin, item.rectMax);
+        return;
+    }
+    // Facing the camera: the element's place on its canvas, drawn around the
+    // canvas's point on the screen, whatever way the canvas is turned.
+    const Vec2 lo = rect.rectMin(), hi = lo + rect.rectSize();
+    const Mat4 m = view.toCanvas * rect.transform().localToWorldMatrix();
+    const Vec2 local[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec4 c = m * Vec4(local[i], 0, 1);
+        item.corners[i] = view.origin + Vec2(c.x, c.y) * view.pixelsPerUnit;
+    }
+    item.rectMin = glm::min(glm::min(item.corners[0], item.corners[1]), glm::min(item.corners[2], item.corners[3]));
+    item.rectMax = glm::max(glm::max(item.corners[0], item.corners[1]), glm::max(item.corners[2], item.corners[3]));
+}
+
+void UISystem::Emit(Graphic& g, const CanvasView& view) {
     RectTransform* rect = g.rectTransform();
     if (!rect) return;
     UIDrawItem item;
     item.graphic = &g;
-    item.canvasOrder = canvasOrder;
-    item.corners = rect->ScreenCorners();
-    rect->ScreenBounds(item.rectMin, item.rectMax);
+    item.canvasOrder = view.order;
+    Project(*rect, view, item);
     item.color = g.color;
     for (const auto& [target, tint] : tints_)
         if (target == &g) item.color = Multiply(item.color, tint);
@@ -179,7 +233,12 @@ void UISystem::Emit(Graphic& g, int canvasOrder) {
     } else if (auto* text = dynamic_cast<Text*>(&g)) {
         item.kind = UIDrawKind::Text;
         item.text = &text->text;
-        item.fontSize = static_cast<float>(text->fontSize) * std::abs(g.transform().lossyScale().y);
+        float scale = std::abs(g.transform().lossyScale().y);
+        if (view.inWorld) {
+            const float canvasScale = std::abs(view.canvas->transform().lossyScale().y);
+            scale = canvasScale > 0 ? scale / canvasScale * view.pixelsPerUnit.y : 0;
+        }
+        item.fontSize = static_cast<float>(text->fontSize) * scale;
         item.alignment = text->alignment;
     } else {
         return;  // a graphic kind the renderer does not know
@@ -195,7 +254,9 @@ const std::vector<UIDrawItem>& UISystem::BuildDrawList() {
         if (e.button->isActiveAndEnabled() && e.button->targetGraphic)
             tints_.emplace_back(e.button->targetGraphic.get(), e.button->currentTint());
     UpdateLayout();
-    for (Canvas* c : roots_) Walk(c->sceneObject(), c->sortingOrder);
+    CanvasView view;
+    for (Canvas* c : roots_)
+        if (ViewOf(*c, view)) Walk(c->sceneObject(), view);
     return items_;
 }
 

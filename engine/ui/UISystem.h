@@ -9,11 +9,13 @@
 //      hand); they are routed at the start of the frame (BeginFrame), in the
 //      order they came, to the handlers of PointerEvents.h by hit test,
 //      top-most element first.
-//   3. Layout: every active root canvas is laid out against the screen
-//      (its CanvasScaler, if any, sets the scale) and every RectTransform
-//      below it against its parent's rectangle (RectTransform.h), at the
-//      start of the frame, after a scene is built and before every draw
-//      list, so elements follow a new screen size in the same frame.
+//   3. Layout: every active root overlay canvas is laid out against the
+//      screen (its CanvasScaler, if any, sets the scale), a world canvas
+//      against its own rectangle, and every RectTransform below it against
+//      its parent's rectangle (RectTransform.h), at the start of the frame,
+//      after a scene is built and before every draw list, so elements
+//      follow a new screen size in the same frame. A world canvas's items
+//      are projected through the main camera (Canvas.h).
 //   4. Components that turn with virtual axes (the free-look camera rig) read
 //      them through ReadAxis: the virtual input's axes, unless a reader set
 //      with SetAxisReader replaces it.
@@ -114,14 +116,31 @@ private:
         Ref<Button> button;
     };
 
+    /// How the elements of one root canvas reach the screen.
+    struct CanvasView {
+        int order = 0;
+        const Canvas* canvas = nullptr;
+        bool inWorld = false;
+        // World canvases: world to the canvas's own units, the screen pixel
+        // of its pivot and screen pixels per canvas unit at its distance.
+        Mat4 toCanvas{1};
+        Vec2 origin{0};
+        Vec2 pixelsPerUnit{1};
+    };
+
     PointerState& State(int id);
     void Route(const QueuedPointer& e);
     void CollectRoots();
-    void Walk(SceneObject& o, int canvasOrder);
+    /// False when the canvas is not on the screen now (a world canvas
+    /// behind the camera, or with no camera to see it).
+    bool ViewOf(const Canvas& canvas, CanvasView& view) const;
+    void Walk(SceneObject& o, const CanvasView& view);
     void LayoutCanvas(Canvas& canvas);
+    void LayoutWorldCanvas(Canvas& canvas);
     void LayoutTree(SceneObject& o, Vec2 parentMin, Vec2 parentSize);
     void ReadInputPointers();
-    void Emit(Graphic& g, int canvasOrder);
+    void Emit(Graphic& g, const CanvasView& view);
+    void Project(const RectTransform& rect, const CanvasView& view, UIDrawItem& item) const;
     SceneObject* HitObject(Vec2 p);
 
     std::vector<QueuedPointer> queue_;

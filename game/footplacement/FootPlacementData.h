@@ -19,8 +19,10 @@ namespace game {
 class FootPlacementData : public engine::Behaviour {
 public:
     /// Which ground target an operation addresses. HEEL is the point beside
-    /// the foot, not behind it.
-    enum Target { FOOT = 0, TOE = 1, HEEL = 2 };
+    /// the foot, not behind it. The fixed int underneath makes any int a
+    /// valid value, so a caller's stray number is ignored rather than being
+    /// undefined behaviour.
+    enum Target : int { FOOT = 0, TOE = 1, HEEL = 2 };
 
     // ---- settings
     bool IsLeftFoot = false;

@@ -67,28 +67,35 @@ TEST(LevelTouchControls, EveryControlLiesWhollyOnTheScreenAndTheJoystickStaysPut
     }
 }
 
-TEST(LevelTouchControls, AFingerOnTheJoystickWalksWithoutShooting) {
-    for (ScreenSize s : kScreens) {
-        Hud hud(s);
-        const Vec2 knob = hud.Centre("/HUD/Joystick/Knob");
-        const float reach = hud.Rect("/HUD/Joystick/Base").rectSize().y * 0.5f;
-        bool fired = false;
-        float walked = 0;
-        hud.in().TouchBegin(1, knob);
-        hud.w.Frames(1);
-        for (int i = 1; i <= 5; ++i) {
-            hud.in().TouchMove(1, knob + Vec2(0, reach * static_cast<float>(i) / 5));
+TEST(LevelTouchControls, AFingerOnTheJoystickWalksWithoutShootingAlsoOverTheOpenInventory) {
+    for (bool inventoryOpen : {false, true})
+        for (ScreenSize s : kScreens) {
+            Hud hud(s);
+            const std::string what = Name(s) + (inventoryOpen ? " with the inventory open" : "");
+            if (inventoryOpen) {
+                hud.in().script().Tap("Fire3");
+                hud.w.Frames(2);
+                ASSERT_TRUE(hud.w.Find("/HUD/InventoryPanel")->activeSelf()) << what;
+            }
+            const Vec2 knob = hud.Centre("/HUD/Joystick/Knob");
+            const float reach = hud.Rect("/HUD/Joystick/Base").rectSize().y * 0.5f;
+            bool fired = false;
+            float walked = 0;
+            hud.in().TouchBegin(1, knob);
             hud.w.Frames(1);
+            for (int i = 1; i <= 5; ++i) {
+                hud.in().TouchMove(1, knob + Vec2(0, reach * static_cast<float>(i) / 5));
+                hud.w.Frames(1);
+                fired |= hud.in().GetButton("Fire1");
+                walked = hud.in().GetAxis("Vertical");
+            }
+            hud.in().TouchEnd(1, knob);
+            hud.w.Frames(2);
             fired |= hud.in().GetButton("Fire1");
-            walked = hud.in().GetAxis("Vertical");
+            EXPECT_GT(walked, 0.5f) << what;
+            EXPECT_FALSE(fired) << what;
+            EXPECT_EQ(hud.in().GetAxis("Vertical"), 0) << what;
         }
-        hud.in().TouchEnd(1, knob);
-        hud.w.Frames(2);
-        fired |= hud.in().GetButton("Fire1");
-        EXPECT_GT(walked, 0.5f) << Name(s);
-        EXPECT_FALSE(fired) << Name(s);
-        EXPECT_EQ(hud.in().GetAxis("Vertical"), 0) << Name(s);
-    }
 }
 
 TEST(LevelTouchControls, EachButtonUnderTheFirstFingerPressesItsOwnNameOnly) {

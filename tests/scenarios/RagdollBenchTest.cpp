@@ -5,7 +5,10 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/creatures/RagdollHelper.h"
+#include "game/creatures/ScoreTextScript.h"
 #include "game/creatures/StairDismount.h"
 #include "tests/support/TestWorld.h"
 
@@ -36,4 +39,39 @@ TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
     w.input().script().TapKey(Key::Space);
     w.Frames(40);
     EXPECT_FALSE(helper.ragdolled()) << "stood up";
+}
+
+TEST(RagdollBench, EachScoredKnockFloatsItsScoreOverTheLimbFacingTheCamera) {
+    testing_support::TestWorld w;
+    w->LoadScene(4);
+    w.Frames(5);
+    SceneObject& dummy = *w.Find("/Dummy");
+    Camera& camera = *w->scene().MainCamera();
+    const Vec3 screen = camera.WorldToScreenPoint(dummy.transform().FindDeep("chest")->position() + Vec3(0, 0.1f, 0));
+    w.input().MouseMove(Vec2(screen.x, screen.y));
+    w.input().MouseButtonDown(0);
+    w.Frames(1);
+    w.input().MouseButtonUp(0);
+    bool shown = false;
+    for (int frame = 0; frame < 200 && !shown; ++frame) {
+        w.Frames(1);
+        for (game::ScoreTextScript* label : w->scene().FindObjectsOfType<game::ScoreTextScript>()) {
+            const std::string& score = label->GetComponentInChildren<Text>()->text;
+            EXPECT_EQ(std::stoi(score) % 100, 0) << score;
+            // Drawn as text on the screen where the camera sees the label.
+            const Vec3 at = camera.WorldToScreenPoint(label->transform().position());
+            for (const UIDrawItem& item : w->System<UISystem>().BuildDrawList())
+                if (item.kind == UIDrawKind::Text && *item.text == score && item.fontSize > 10) {
+                    const Vec2 centre = (item.rectMin + item.rectMax) * 0.5f;
+                    EXPECT_NEAR(centre.x, at.x, 1);
+                    EXPECT_NEAR(centre.y, at.y, 1);
+                    shown = true;
+                }
+        }
+    }
+    EXPECT_TRUE(shown);
+    // Each fades out within its second.
+    w.Frames(400);
+    for (game::ScoreTextScript* label : w->scene().FindObjectsOfType<game::ScoreTextScript>())
+        EXPECT_LT(w->time().now - label->startTime, 1.0f + 1e-3f);
 }

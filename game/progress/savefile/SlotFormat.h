@@ -22,7 +22,8 @@
 // Reading matches children by name, skips unknown ones and keeps defaults for
 // missing ones. A document is read and checked whole before the caller sees
 // it: bad XML, a wrong root, a number that does not parse, an item kind with
-// no name in the table, or paired lists of different lengths are refused
+// no name in the table, a coordinate that is not finite, a negative count, or
+// paired lists of different lengths are refused
 // with a SlotError naming the file and the element, so a caller never applies
 // half a slot.
 
@@ -211,8 +212,10 @@ SavedInfo<Kind> ReadSlotInPlace(std::string& bytes, const std::string& fileName,
                                 const KindTable& kinds = KindTable::Of<Kind>());
 
 /// Refuses (SlotError) paired lists of different lengths (kinds and counts
-/// per inventory, one list of each per inventory id, one status per object)
-/// and an inventory that lists one kind twice, which no map can hold.
+/// per inventory, one list of each per inventory id, one status per object),
+/// an inventory that lists one kind twice, which no map can hold, and a
+/// negative count, which no inventory can hold either (taking items never
+/// goes below none).
 template <class Kind>
 void CheckSlot(const SavedInfo<Kind>& info, const std::string& fileName,
                const KindTable& names = KindTable::Of<Kind>()) {
@@ -232,6 +235,16 @@ void CheckSlot(const SavedInfo<Kind>& info, const std::string& fileName,
         throw SlotError("save slot " + fileName + ": inventory " + std::to_string(i) +
                         " lists the item kind " +
                         (name ? name : std::to_string(static_cast<int>(*repeated))) + " twice");
+    }
+    for (size_t i = 0; i < info._inventarAllObjectsCounts.size(); ++i) {
+        const auto& counts = info._inventarAllObjectsCounts[i];
+        for (size_t k = 0; k < counts.size(); ++k) {
+            if (counts[k] >= 0) continue;
+            const char* name = names.Name(static_cast<int>(info._inventarAllObjectsTypes[i][k]));
+            throw SlotError("save slot " + fileName + ": inventory " + std::to_string(i) +
+                            " holds " + std::to_string(counts[k]) + " of " +
+                            (name ? name : "an unnamed kind") + "; a count is never negative");
+        }
     }
 }
 

@@ -1,9 +1,8 @@
-// Per-frame animation work must not allocate: counted with a replaced
-// global operator new while the frames run.
+// Per-frame animation work must not allocate: every allocation of this test
+// program is counted while the frames run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include <memory>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/Cloth.h"
@@ -13,32 +12,10 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/TestWorld.h"
 
-// The replacements below pair malloc with free; GCC cannot see that through
-// inlined make_unique.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-}  // namespace
-
-// The address sanitizer brings its own allocator; the count is taken in
-// ordinary builds only.
-#ifndef __SANITIZE_ADDRESS__
-#define COUNTS_ALLOCATIONS 1
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+using testing_support::g_allocations;
 
 using namespace engine;
 
@@ -62,13 +39,9 @@ REGISTER_COMPONENT(Swings);
 }  // namespace
 
 TEST(Allocation, EvaluatingAnimatorsClothAndVisibilityDoesNotAllocate) {
-#ifndef COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "allocations are not counted under the address sanitizer";
-#endif
-    g_counting = true;
+    long before = g_allocations.load();
     auto probe = std::make_unique<int>(1);
-    g_counting = false;
-    ASSERT_EQ(g_allocations, 1) << "the counter sees allocations";
+    ASSERT_EQ(g_allocations.load() - before, 1) << "the counter sees allocations";
     testing_support::TestWorld w;
     w->CreateObject("Camera").AddComponent<Camera>();
     SceneObject& c = w->CreateObject("Creature");
@@ -85,19 +58,16 @@ TEST(Allocation, EvaluatingAnimatorsClothAndVisibilityDoesNotAllocate) {
     flag.AddComponent<Cloth>();
     w.Frames(60);  // warm up: every buffer reaches its size
 
-    g_allocations = 0;
-    g_counting = true;
+    before = g_allocations.load();
     for (int i = 0; i < 120; ++i) {
         a.SetFloat("Forward", 0.5f, 0.1f, 0.02f);
         a.Update(0.02f);
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0) << "Animator::Update allocated";
+    EXPECT_EQ(g_allocations.load() - before, 0) << "Animator::Update allocated";
     EXPECT_GT(swings.blows, 1);
 
-    g_allocations = 0;
-    g_counting = true;
+    before = g_allocations.load();
     w.Frames(120);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0) << "a frame with animators, cloth and the visibility pass allocated";
+    EXPECT_EQ(g_allocations.load() - before, 0)
+        << "a frame with animators, cloth and the visibility pass allocated";
 }

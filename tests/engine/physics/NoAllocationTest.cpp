@@ -8,24 +8,20 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "tests/engine/physics/PhysicsTestUtil.h"
-
-// The replacement operators below pair with malloc and free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
+std::atomic<long> g_bulletAllocations{0};
 
 void* CountingAlloc(size_t size) {
-    if (g_counting) ++g_allocations;
+    ++g_bulletAllocations;
     return std::malloc(size);
 }
 void CountingFree(void* p) { std::free(p); }
 void* CountingAlignedAlloc(size_t size, int alignment) {
-    if (g_counting) ++g_allocations;
+    ++g_bulletAllocations;
     return std::aligned_alloc(static_cast<size_t>(alignment), (size + alignment - 1) / alignment * alignment);
 }
 // Installed before main, for the whole program: Bullet must free each block
@@ -35,19 +31,10 @@ const bool g_installed = [] {
     btAlignedAllocSetCustomAligned(&CountingAlignedAlloc, &CountingFree);
     return true;
 }();
-}  // namespace
 
-// Under the address sanitizer its own operators must stay; there only
-// Bullet's allocations are counted.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(size_t size) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#endif
+/// Every allocation so far: through operator new, and Bullet's own.
+long Allocations() { return testing_support::g_allocations.load() + g_bulletAllocations.load(); }
+}  // namespace
 
 using namespace engine;
 using namespace physics_test;
@@ -79,13 +66,11 @@ TEST(PhysicsQueries, QueriesDoNotAllocateOnceWarm) {
         return n;
     };
     int warm = run();
-    g_allocations = 0;
-    g_counting = true;
+    const long before = Allocations();
     int again = run();
-    g_counting = false;
+    EXPECT_EQ(Allocations() - before, 0);
     EXPECT_EQ(warm, again);
     EXPECT_GT(again, 0);
-    EXPECT_EQ(g_allocations.load(), 0);
 }
 
 TEST(PhysicsQueries, QueriesAfterMovesDoNotAllocateOnceWarm) {
@@ -110,12 +95,10 @@ TEST(PhysicsQueries, QueriesAfterMovesDoNotAllocateOnceWarm) {
     };
     run();
     run();
-    g_allocations = 0;
-    g_counting = true;
+    const long before = Allocations();
     int n = run();
-    g_counting = false;
+    EXPECT_EQ(Allocations() - before, 0);
     EXPECT_EQ(n, 20);
-    EXPECT_EQ(g_allocations.load(), 0);
 }
 
 TEST(PhysicsBodies, WritingAColliderItsOwnValuesEveryStepAllocatesNothing) {
@@ -136,9 +119,7 @@ TEST(PhysicsBodies, WritingAColliderItsOwnValuesEveryStepAllocatesNothing) {
         w.Frames(1);
     };
     for (int i = 0; i < 3; ++i) step();
-    g_allocations = 0;
-    g_counting = true;
+    const long before = Allocations();
     for (int i = 0; i < 10; ++i) step();
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(Allocations() - before, 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/RigidBody.h"
@@ -65,8 +67,10 @@ TEST(KnockDown, DeathRemovesBrainAndLegsAndLeavesTheBodyFor20Seconds) {
     const Vec3 lying = zombie.transform().Find("hips")->position();
     w.Frames(500);
     EXPECT_LT(glm::length(zombie.transform().Find("hips")->position() - lying), 1.0f) << "the corpse stays";
+    // The reference dangles once the body is gone: look it up by its name.
+    const std::string path = "/" + zombie.name();
     w.Frames(510);
-    EXPECT_FALSE(w.Find("/" + zombie.name())) << "gone after 20 s";
+    EXPECT_FALSE(w.Find(path)) << "gone after 20 s";
 }
 
 TEST(KnockDown, AnUndeadCreatureIsDownForOneToTwoMinutesAndNeverDies) {

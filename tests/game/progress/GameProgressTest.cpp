@@ -182,22 +182,21 @@ TEST(GameProgress, ObjectsMissingFromTheFileGetMinusOne) {
     EXPECT_EQ(savePoint.Status(), -1);
 }
 
-TEST(GameProgress, EditedCountsAndUnmatchedEntries) {
+TEST(GameProgress, EditedZeroCountsAndUnmatchedEntries) {
     ProgressScene s;
     Inventar& crate = s.AddInventar("Crate", 1, {{K::Gun, 5}});
     Inventar& authored = s.AddInventar("Authored", 9, {{K::Silver_Key, 1}});
     s.w.Frames(1);
     std::string text = kExample;
-    text.replace(text.find("<int>30</int>"), 13, "<int>-4</int>");
     text.replace(text.find("<ArrayOfInt><int>1</int>"), 24, "<ArrayOfInt><int>0</int>");
     Put(s.Slot0(), text);
 
     GameProgress::LoadSlot(0);
-    EXPECT_EQ(Contents(crate), (std::vector<std::pair<K, int>>{{K::Gun, 0}, {K::Gun_Ammo, -4}}));
+    EXPECT_EQ(Contents(crate), (std::vector<std::pair<K, int>>{{K::Gun, 0}, {K::Gun_Ammo, 30}}));
     EXPECT_EQ(Contents(authored), (std::vector<std::pair<K, int>>{{K::Silver_Key, 1}}))
         << "an inventory not in the file keeps its contents";
-    crate.AddObjects(K::Gun_Ammo, 1);
-    EXPECT_EQ(Contents(crate), (std::vector<std::pair<K, int>>{{K::Gun, 0}}))
+    crate.AddObjects(K::Gun, -1);
+    EXPECT_EQ(Contents(crate), (std::vector<std::pair<K, int>>{{K::Gun_Ammo, 30}}))
         << "only a later AddObjects removes such an entry";
 }
 
@@ -415,6 +414,8 @@ TEST(GameProgress, BrokenSlotIsRefusedBeforeTheSceneChanges) {
         std::string(kExample).replace(kExample.find("<int>30</int>"), 13, ""),
         std::string(kExample).replace(kExample.find("<_interactivObjsStatuses><int>2</int>"), 37,
                                       "<_interactivObjsStatuses>"),
+        // A negative count: taking items never leaves an inventory below none.
+        std::string(kExample).replace(kExample.find("<int>30</int>"), 13, "<int>-4</int>"),
     };
     for (const std::string& text : broken) {
         ProgressScene s;

@@ -180,12 +180,12 @@ TEST(SlotWrite, EmptyInventoryIsStillListed) {
     Info info;
     info._inventaresIDs = {4, -2};
     info._inventarAllObjectsTypes = {{}, {Kind::Silver_Key}};
-    info._inventarAllObjectsCounts = {{}, {-3}};
+    info._inventarAllObjectsCounts = {{}, {3}};
     std::string text = WriteSlot(info);
     EXPECT_NE(text.find("<_inventaresIDs><int>4</int><int>-2</int></_inventaresIDs>"
                         "<_inventarAllObjectsTypes><ArrayOfGOTypes/><ArrayOfGOTypes>"
                         "<GOTypes>Silver_Key</GOTypes></ArrayOfGOTypes></_inventarAllObjectsTypes>"
-                        "<_inventarAllObjectsCounts><ArrayOfInt/><ArrayOfInt><int>-3</int>"
+                        "<_inventarAllObjectsCounts><ArrayOfInt/><ArrayOfInt><int>3</int>"
                         "</ArrayOfInt></_inventarAllObjectsCounts>"),
               std::string::npos)
         << text;
@@ -213,6 +213,10 @@ TEST(SlotWrite, RefusesWhatCouldNotBeReadBack) {
     Info noStatus = ExampleInfo();
     noStatus._interactivObjsStatuses.clear();
     EXPECT_THROW(WriteSlot(noStatus), SlotError);
+
+    Info negative = ExampleInfo();
+    negative._inventarAllObjectsCounts[0][1] = -1;
+    EXPECT_THROW(WriteSlot(negative), SlotError);
 }
 
 TEST(SlotWrite, EveryFiniteFloatFormRoundTripsThroughTheFile) {
@@ -318,12 +322,11 @@ TEST(SlotRead, MissingListsLeaveEmptyRecord) {
     ExpectSame(ReadSlot<Kind>(kBom + "<GameSavedInfo/>", "t"), Info{});
 }
 
-TEST(SlotRead, EditedCountsAreKept) {
+TEST(SlotRead, AnEditedCountOfZeroIsKept) {
     std::string text = kExample;
-    text.replace(text.find("<int>30</int>"), 13, "<int>-4</int>");
     text.replace(text.find("<int>1</int><int>"), 12, "<int>0</int>");
     Info got = ReadSlot<Kind>(text, "t");
-    EXPECT_EQ(got._inventarAllObjectsCounts, (std::vector<std::vector<int>>{{0, -4}}));
+    EXPECT_EQ(got._inventarAllObjectsCounts, (std::vector<std::vector<int>>{{0, 30}}));
 }
 
 TEST(SlotRead, RefusesBrokenOrUntrustworthyFiles) {
@@ -368,6 +371,10 @@ TEST(SlotRead, RefusesBrokenOrUntrustworthyFiles) {
         {"empty int", replaced("<int>7</int>", "<int/>"), "is not an int"},
         {"kind twice", replaced("<GOTypes>Gun_Ammo</GOTypes>", "<GOTypes>Gun</GOTypes>"),
          "inventory 0 lists the item kind Gun twice"},
+        {"negative count", replaced("<int>30</int>", "<int>-4</int>"),
+         "inventory 0 holds -4 of Gun_Ammo"},
+        {"lowest count", replaced("<int>1</int><int>30</int>", "<int>-2147483648</int><int>30</int>"),
+         "inventory 0 holds -2147483648 of Gun"},
     };
     for (const auto& c : cases) {
         try {
