@@ -76,17 +76,15 @@ Ray Camera::ScreenPointToRay(const Vec3& screen) const {
 ViewFrustum Camera::frustum() const {
     // Gribb/Hartmann planes from the view-projection matrix.
     Mat4 m = glm::transpose(projectionMatrix() * viewMatrix());
-    return ViewFrustum{{m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]}};
+    const Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    return ViewFrustum(planes);
 }
 
-bool ViewFrustum::Sees(const Bounds& b) const {
-    // A box is outside when it lies wholly behind one plane.
-    for (const Vec4& p : planes) {
-        Vec3 n(p);
-        float r = glm::dot(b.extents, glm::abs(n));
-        if (glm::dot(n, b.center) + p.w + r < 0) return false;
+ViewFrustum::ViewFrustum(const Vec4 (&p)[6]) {
+    for (int i = 0; i < 6; ++i) {
+        planes[i] = p[i];
+        reach[i] = glm::abs(Vec3(p[i]));
     }
-    return true;
 }
 
 }  // namespace engine

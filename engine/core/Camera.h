@@ -17,8 +17,21 @@ class Fields;
 /// against one view builds it once instead of once a box.
 struct ViewFrustum {
     Vec4 planes[6];
+    /// Each plane's normal with its signs dropped: a box's reach toward a
+    /// plane needs it for every box tested, so it is taken once a view.
+    Vec3 reach[6];
+    explicit ViewFrustum(const Vec4 (&p)[6]);
     /// Whether any part of a world-space box lies inside.
-    bool Sees(const Bounds& worldBounds) const;
+    bool Sees(const Bounds& worldBounds) const {
+        // A box is outside when it lies wholly behind one plane. Inline: the
+        // visibility pass asks this of every renderer every frame.
+        for (int i = 0; i < 6; ++i) {
+            const Vec4& p = planes[i];
+            float r = glm::dot(worldBounds.extents, reach[i]);
+            if (glm::dot(Vec3(p), worldBounds.center) + p.w + r < 0) return false;
+        }
+        return true;
+    }
 };
 
 class Camera : public Behaviour {
