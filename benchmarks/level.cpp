@@ -7,7 +7,8 @@
 //   level creatures=30 frames=1500 ms_per_frame=<mean> cpu_ms_per_frame=<mean>
 //         allocations_per_frame=<mean>
 // The processor time is the figure to quote on a busy machine, where the
-// wall-clock time also counts waiting for a core.
+// wall-clock time also counts waiting for a core. A steady frame must not
+// allocate: any allocation in the timed frames fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "engine/core/World.h"
@@ -29,6 +31,7 @@ constexpr int kCreatures = 30;
 constexpr int kWarmupFrames = 300;
 constexpr int kTimedFrames = 1500;
 constexpr float kStep = 0.02f;
+constexpr auto kAdBindingWait = std::chrono::milliseconds(1500);
 
 struct LevelRun {
     std::filesystem::path data;
@@ -78,13 +81,19 @@ struct LevelRun {
 };
 
 void BM_LevelFrame(benchmark::State& state) {
+    const auto loaded = std::chrono::steady_clock::now();
     LevelRun run;
     run.world.StepFrames(kWarmupFrames, kStep);
+    // The ammunition counter joins the ad service a wall-clock second after
+    // it starts (a one-off allocation); a steady frame comes after that,
+    // however fast the warm-up ran.
+    while (std::chrono::steady_clock::now() - loaded < kAdBindingWait) run.world.StepFrame(kStep);
     if (run.Hunting() != kCreatures) {
         state.SkipWithError("the creatures did not all stay in the hunt");
         return;
     }
     double ms = 0, cpuMs = 0, allocations = 0;
+    long allocated = 0;
     for (auto _ : state) {
         const long before = testing_support::g_allocations.load();
         const auto start = std::chrono::steady_clock::now();
@@ -94,7 +103,8 @@ void BM_LevelFrame(benchmark::State& state) {
         const auto end = std::chrono::steady_clock::now();
         ms = std::chrono::duration<double, std::milli>(end - start).count() / kTimedFrames;
         cpuMs = 1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC / kTimedFrames;
-        allocations = static_cast<double>(testing_support::g_allocations.load() - before) / kTimedFrames;
+        allocated = testing_support::g_allocations.load() - before;
+        allocations = static_cast<double>(allocated) / kTimedFrames;
     }
     std::printf(
         "level creatures=%d frames=%d ms_per_frame=%.3f cpu_ms_per_frame=%.3f "
@@ -104,6 +114,10 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["ms_per_frame"] = ms;
     state.counters["cpu_ms_per_frame"] = cpuMs;
     state.counters["allocations_per_frame"] = allocations;
+    if (allocated > 0)
+        state.SkipWithError(("the level's frames allocated " + std::to_string(allocated) + " times in " +
+                             std::to_string(kTimedFrames) + " frames")
+                                .c_str());
 }
 BENCHMARK(BM_LevelFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -8,8 +8,10 @@
 // receivers 6 m ahead; each timed frame has one physics step in which the gun
 // fires (eight pellets, their marks and blood, flash, tracer and sound).
 // Between shots, untimed, the player stands for the rest of the gun's
-// interval, so the marks alive stay as many as in play; those frames must not
-// allocate ("allocations_without_shot").
+// interval, so the marks alive stay as many as in play. The gun has fired
+// for a whole mark lifetime before timing starts, so marks and blood also
+// expire in those frames (the flash goes off, the interaction search runs);
+// they must not allocate ("allocations_without_shot").
 //
 // Once running the frame must not allocate: the program counts every
 // allocation inside the timed loop and fails the benchmark if there is any.
@@ -93,6 +95,15 @@ void BM_PlayerShoot(benchmark::State& state) {
         return;
     }
     const int framesBetween = static_cast<int>(gun->interval / kStep);
+    // Shots for as long as a mark stays, untimed: from here on marks and
+    // blood go as fast as they come, and every list they pass through has
+    // grown to its size in play.
+    const int warmupShots = static_cast<int>(game::WeaponGun::kMarkLifetime / gun->interval) + 5;
+    for (int i = 0; i < warmupShots; ++i) {
+        world.StepFrames(framesBetween, kStep);
+        gun->Switch(true);
+        world.StepFrame(kStep);
+    }
 
     long quietAllocations = 0;
     long shotsMissed = 0;

@@ -5,6 +5,24 @@
 
 namespace engine {
 
+namespace {
+struct EnabledCameras {
+    std::vector<Camera*> list;
+};
+}  // namespace
+
+void Camera::OnEnable() {
+    if (IsExactly<Camera>()) world().RunState<EnabledCameras>().list.push_back(this);
+}
+
+void Camera::OnDisable() {
+    std::erase(world().RunState<EnabledCameras>().list, this);
+}
+
+const std::vector<Camera*>& Camera::Enabled(World& world) {
+    return world.RunState<EnabledCameras>().list;
+}
+
 float Camera::pixelWidth() const {
     return static_cast<float>(world().options().screenWidth);
 }
@@ -55,12 +73,14 @@ Ray Camera::ScreenPointToRay(const Vec3& screen) const {
     return Ray{t.position() + dir * nearClipPlane, dir};
 }
 
-bool Camera::Sees(const Bounds& b) const {
-    Mat4 vp = projectionMatrix() * viewMatrix();
-    // Gribb/Hartmann planes from the view-projection matrix; a box is outside
-    // when it lies wholly behind one plane.
-    Mat4 m = glm::transpose(vp);
-    Vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+ViewFrustum Camera::frustum() const {
+    // Gribb/Hartmann planes from the view-projection matrix.
+    Mat4 m = glm::transpose(projectionMatrix() * viewMatrix());
+    return ViewFrustum{{m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]}};
+}
+
+bool ViewFrustum::Sees(const Bounds& b) const {
+    // A box is outside when it lies wholly behind one plane.
     for (const Vec4& p : planes) {
         Vec3 n(p);
         float r = glm::dot(b.extents, glm::abs(n));

@@ -43,6 +43,11 @@ public:
     /// order.
     template <class T>
     std::vector<T*> FindObjectsOfType() const;
+    /// Calls f(T&) on each component FindObjectsOfType lists, in its order,
+    /// without building the list (for searches made every second or
+    /// oftener). f must not create or destroy objects or components.
+    template <class T, class F>
+    void ForEachObjectOfType(F&& f) const;
     template <class T>
     T* FindObjectOfType() const;
     /// First object active in the hierarchy with the tag, or null.
@@ -70,14 +75,19 @@ private:
     size_t tombstones_ = 0;
 };
 
-template <class T>
-std::vector<T*> Scene::FindObjectsOfType() const {
-    std::vector<T*> out;
+template <class T, class F>
+void Scene::ForEachObjectOfType(F&& f) const {
     for (auto& o : objects_) {
         if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
     }
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType() const {
+    std::vector<T*> out;
+    ForEachObjectOfType<T>([&](T& t) { out.push_back(&t); });
     return out;
 }
 

@@ -57,13 +57,19 @@ void SceneObject::UpdateActivity(bool parentActive) {
     bool changed = now != activeInHierarchy_;
     activeInHierarchy_ = now;
     if (changed && scene_->live()) world().ActivityChanged(*this);
-    // Copy: a hook may reparent children while we walk them.
-    auto children = transform_->children();
-    for (Transform* c : children) {
-        if (c->parent() != transform_) continue;
-        SceneObject& child = c->sceneObject();
-        if (child.activeInHierarchy_ != (activeInHierarchy_ && child.activeSelf_))
+    // A hook may reparent children while we walk them, so after any child
+    // was updated the list is walked again as it now stands; children that
+    // are already right are passed over. Copying the list instead would
+    // allocate whenever the muzzle flash goes off.
+    for (bool again = true; again;) {
+        again = false;
+        const std::vector<Transform*>& children = transform_->children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            SceneObject& child = children[i]->sceneObject();
+            if (child.activeInHierarchy_ == (activeInHierarchy_ && child.activeSelf_)) continue;
             child.UpdateActivity(activeInHierarchy_);
+            again = true;
+        }
     }
 }
 

@@ -25,7 +25,10 @@ void Transform::MarkDirty() {
     // and its ancestors), so the walk can stop there. Its watched descendants
     // are already on their lists too: a transform only comes off its list
     // after its pose was read, which would have cleaned this node.
+    // The same holds for the count: a dirty node was counted when it turned
+    // dirty, after the last reading of its pose.
     if (dirty_ && hasChanged) return;
+    ++poseVersion_;
     dirty_ = true;
     hasChanged = true;
     NoteMoved();

@@ -118,6 +118,9 @@ public:
     /// Set whenever the world pose changes (here or above); clear it to notice
     /// the next change.
     bool hasChanged = true;
+    /// Counts changes of the world pose (here or above), for caches of what
+    /// follows from it: one taken at a count is good while the count stays.
+    uint32_t poseVersion() const { return poseVersion_; }
 
     // ---- change tracking, for a system that keeps copies of world poses
     /// From now on this transform goes on `list` whenever its world pose (or
@@ -145,6 +148,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
+    uint32_t poseVersion_ = 0;
     mutable bool dirty_ = true;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};

@@ -1,8 +1,11 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <unordered_map>
+#include <functional>
+#include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -30,6 +33,7 @@ constexpr int kMaxStepsPerFrame = 8;
 // Times are sums of float steps; compare them with a tolerance far below
 // any frame length.
 constexpr double kTimeEpsilon = 1e-6;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 bool CallAfter(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.order > b.order;
@@ -46,6 +50,11 @@ struct WalkGuard {
 }  // namespace
 
 namespace detail {
+size_t NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
 std::vector<SystemFactory>& SystemFactories() {
     static std::vector<SystemFactory> factories;
     return factories;
@@ -65,7 +74,10 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
                      [](const auto& a, const auto& b) { return a.order < b.order; });
     for (auto& f : factories) {
         systems_.push_back(f.make(*this));
-        systemByType_[f.type] = systems_.back().get();
+        const size_t slot = f.slot();
+        if (slot >= systemBySlot_.size()) systemBySlot_.resize(slot + 1, nullptr);
+        systemBySlot_[slot] = systems_.back().get();
+        systemSlots_.push_back(slot);
     }
 }
 
@@ -79,11 +91,8 @@ World::~World() {
     sequences_.clear();
     // Last made, first gone; a system's destructor never finds a dead one.
     while (!systems_.empty()) {
-        for (auto it = systemByType_.begin(); it != systemByType_.end(); ++it)
-            if (it->second == systems_.back().get()) {
-                systemByType_.erase(it);
-                break;
-            }
+        systemBySlot_[systemSlots_.back()] = nullptr;
+        systemSlots_.pop_back();
         systems_.pop_back();
     }
     // The world that was current stays so; if that was this one, the most
@@ -116,16 +125,10 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
     return scene_->CreateObject(std::move(name), parent ? &parent->transform() : nullptr);
 }
 
-namespace {
-
-struct CloneMap {
-    std::unordered_map<Object*, Object*> to;
-};
-
-SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, CloneMap& map) {
-    // The children as they are before the copy: a copy placed under the
-    // original must not copy itself.
-    const std::vector<Transform*> children = src.transform().children();
+SceneObject& World::CloneTree(Scene& scene, const SceneObject& src, Transform* parent, CloneMap& map) {
+    // Only the children there are before the copy: a copy placed under the
+    // original joins the end of the list and must not copy itself.
+    const size_t childCount = src.transform().children().size();
     SceneObject& dst = scene.CreateObject(src.name(), parent);
     dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
@@ -135,31 +138,34 @@ SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, 
     dt.SetLocalPosition(st.localPosition());
     dt.SetLocalRotation(st.localRotation());
     dt.SetLocalScale(st.localScale());
-    map.to[const_cast<SceneObject*>(&src)] = &dst;
-    map.to[const_cast<Transform*>(&st)] = &dt;
+    map.emplace_back(const_cast<SceneObject*>(&src), &dst);
+    map.emplace_back(const_cast<Transform*>(&st), &dt);
     const auto& comps = src.components();
+    dst.components_.reserve(comps.size());
     for (size_t i = 1; i < comps.size(); ++i) {
         const Component& c = *comps[i];
         auto copy = c.componentClass().clone(c);
         if (!copy)
             throw std::logic_error(std::string("component cannot be copied: ") +
                                    c.componentClass().cppName);
-        map.to[const_cast<Component*>(&c)] = copy.get();
+        map.emplace_back(const_cast<Component*>(&c), copy.get());
         dst.AddComponent(std::move(copy), c.componentClass());
     }
-    for (Transform* child : children) CloneTree(scene, child->sceneObject(), &dt, map);
+    for (size_t i = 0; i < childCount; ++i) CloneTree(scene, st.children()[i]->sceneObject(), &dt, map);
     return dst;
 }
 
-}  // namespace
-
 SceneObject& World::CopyInto(Scene& scene, const SceneObject& original, Transform* parent) {
-    detail::CloneFixups fixups;
+    // Copying runs no hooks, so it never nests: one set of lists serves
+    // every copy and keeps its room (a shot copies marks and blood).
+    detail::CloneFixups& fixups = cloneFixups_;
+    fixups.refs.clear();
     struct Scope {
         explicit Scope(detail::CloneFixups* f) { detail::ActiveCloneFixups() = f; }
         ~Scope() { detail::ActiveCloneFixups() = nullptr; }
     } scope(&fixups);
-    CloneMap map;
+    CloneMap& map = cloneMap_;
+    map.clear();
     SceneObject& copy = CloneTree(scene, original, parent, map);
     if (!parent) {
         copy.transform().SetPosition(original.transform().position());
@@ -167,10 +173,15 @@ SceneObject& World::CopyInto(Scene& scene, const SceneObject& original, Transfor
         copy.transform().SetLocalScale(original.transform().lossyScale());
     }
     // References into the copied hierarchy now point into the copy.
+    const std::less<Object*> before;
+    std::sort(map.begin(), map.end(), [&](const auto& a, const auto& b) { return before(a.first, b.first); });
     for (detail::RefBase* ref : fixups.refs) {
-        auto it = map.to.find(ref->object());
-        if (it != map.to.end()) ref->Retarget(it->second);
+        Object* target = ref->object();
+        auto it = std::lower_bound(map.begin(), map.end(), target,
+                                   [&](const auto& entry, Object* key) { return before(entry.first, key); });
+        if (it != map.end() && it->first == target) ref->Retarget(it->second);
     }
+    fixups.refs.clear();
     return copy;
 }
 
@@ -197,11 +208,13 @@ void World::ScheduleDestroy(T& target, float delay) {
     double due = time_.now + std::max(0.0f, delay);
     if (target.destroyScheduled_) {
         target.destroyDue_ = std::min(target.destroyDue_, due);
+        nextDestroyDue_ = std::min(nextDestroyDue_, due);
         return;
     }
     target.destroyScheduled_ = true;
     target.destroyDue_ = due;
     destroyQueue_.emplace_back(&target);
+    nextDestroyDue_ = std::min(nextDestroyDue_, due);
 }
 
 void World::Destroy(SceneObject& o, float delay) {
@@ -285,7 +298,8 @@ void World::BehaviourEnabledChanged(Behaviour& b) {
 }
 
 void World::FlushBuilt() {
-    std::vector<Behaviour*> built;
+    ListPool<Behaviour*>::Loan builtList(behaviourLists_);
+    std::vector<Behaviour*>& built = *builtList;
     built.swap(newlyBuilt_);
     // Every new component wakes (OnLoad) before any of them is enabled, so
     // OnEnable may rely on what the others set up.
@@ -300,7 +314,8 @@ void World::FlushBuilt() {
 
 void World::RunPendingStarts() {
     while (!pendingStarts_.empty()) {
-        std::vector<Behaviour*> batch;
+        ListPool<Behaviour*>::Loan batchList(behaviourLists_);
+        std::vector<Behaviour*>& batch = *batchList;
         batch.swap(pendingStarts_);
         for (Behaviour* b : batch) {
             if (!b || !b->pendingStart_) continue;
@@ -355,11 +370,16 @@ void World::Forget(Behaviour& b) {
 // ------------------------------------------------------------------ destruction
 
 void World::RunDestructions() {
+    // Most frames nothing is due: then the queue (every bullet mark on its
+    // timer) is not walked at all.
+    if (nextDestroyDue_ > time_.frameTime + kTimeEpsilon) return;
     // Destroying may ask for more destructions (OnDestroy hooks); those that
-    // are already due happen in the same pass.
+    // are already due happen in the same pass. The last pass destroys
+    // nothing, so it sees every entry and finds the next due time.
     bool any = true;
     while (any) {
         any = false;
+        nextDestroyDue_ = kNever;
         for (size_t i = 0; i < destroyQueue_.size();) {
             Object* target = destroyQueue_[i].get();
             if (!target) {
@@ -371,6 +391,7 @@ void World::RunDestructions() {
             auto* c = o ? nullptr : static_cast<Component*>(target);
             double due = o ? o->destroyDue_ : c->destroyDue_;
             if (due > time_.frameTime + kTimeEpsilon) {
+                nextDestroyDue_ = std::min(nextDestroyDue_, due);
                 ++i;
                 continue;
             }
@@ -392,12 +413,21 @@ void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
+SceneObject* World::FirstLiving(SceneObject& o) {
+    if (!o.destroyed_) return &o;
+    for (Transform* c : o.transform().children())
+        if (SceneObject* living = FirstLiving(c->sceneObject())) return living;
+    return nullptr;
+}
+
 void World::DestroyNow(SceneObject& root) {
     if (root.destroyed_) return;
-    std::vector<SceneObject*> dying;
+    ListPool<SceneObject*>::Loan dyingList(objectLists_);
+    ListPool<Behaviour*>::Loan behaviourList(behaviourLists_);
+    std::vector<SceneObject*>& dying = *dyingList;
+    std::vector<Behaviour*>& behaviours = *behaviourList;
     CollectSubtree(root, dying);
     for (SceneObject* o : dying) o->destroyed_ = true;
-    std::vector<Behaviour*> behaviours;
     for (SceneObject* o : dying)
         for (size_t i = 1; i < o->components_.size(); ++i)
             if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()))
@@ -414,14 +444,7 @@ void World::DestroyNow(SceneObject& root) {
     }
     // Children made under a dying object by those hooks die with it (one at
     // a time: destroying one frees its own subtree).
-    for (std::vector<SceneObject*> now;;) {
-        now.clear();
-        CollectSubtree(root, now);
-        auto born =
-            std::find_if(now.begin(), now.end(), [](SceneObject* o) { return !o->destroyed_; });
-        if (born == now.end()) break;
-        DestroyNow(**born);
-    }
+    while (SceneObject* born = FirstLiving(root)) DestroyNow(*born);
     root.transform().DetachFromParent();
     // Free children before parents; each transform unlinks itself.
     for (auto it = dying.rbegin(); it != dying.rend(); ++it) (*it)->scene().Remove(**it);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ListPool.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldSystem.h"
@@ -123,22 +124,24 @@ public:
     // ---- systems and run state
     template <class T>
     T& System() {
-        auto it = systemByType_.find(typeid(T));
-        if (it == systemByType_.end()) throw std::logic_error("world system not linked");
-        return static_cast<T&>(*it->second);
+        T* system = FindSystem<T>();
+        if (!system) throw std::logic_error("world system not linked");
+        return *system;
     }
     template <class T>
     T* FindSystem() {
-        auto it = systemByType_.find(typeid(T));
-        return it == systemByType_.end() ? nullptr : static_cast<T*>(it->second);
+        const size_t slot = detail::TypeSlot<T>();
+        return slot < systemBySlot_.size() ? static_cast<T*>(systemBySlot_[slot]) : nullptr;
     }
     /// State kept for the whole run: survives scene loads, new for each World.
     template <class T>
     T& RunState() {
-        auto& slot = runState_[typeid(T)];
-        if (!slot)
-            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-        return *static_cast<T*>(slot.get());
+        const size_t slot = detail::TypeSlot<T>();
+        if (slot >= runState_.size()) runState_.resize(slot + 1);
+        auto& state = runState_[slot];
+        if (!state)
+            state = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(state.get());
     }
 
     // ---- log
@@ -216,7 +219,12 @@ private:
     template <class T>
     void ScheduleDestroy(T& target, float delay);
     void RunDestructions();
+    /// Original -> copy, for every object and component of a copied hierarchy.
+    using CloneMap = std::vector<std::pair<Object*, Object*>>;
+    static SceneObject& CloneTree(Scene& scene, const SceneObject& src, Transform* parent, CloneMap& map);
     void DestroyNow(SceneObject& o);
+    /// The first object of the subtree, depth-first, not yet marked destroyed.
+    static SceneObject* FirstLiving(SceneObject& o);
     void DestroyComponentNow(Component& c);
     void Forget(Behaviour& b);
     void UnloadScene();
@@ -233,8 +241,9 @@ private:
     std::unique_ptr<Scene> templates_;
     std::unordered_map<std::string, SceneObject*> templateByPath_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    std::unordered_map<std::type_index, WorldSystem*> systemByType_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> runState_;
+    std::vector<WorldSystem*> systemBySlot_;  // by detail::TypeSlot, null where none
+    std::vector<size_t> systemSlots_;         // each of systems_'s slot
+    std::vector<std::shared_ptr<void>> runState_;  // by detail::TypeSlot
     std::vector<std::string> log_;
     std::vector<std::string> buildList_;
     bool buildListRead_ = false;
@@ -250,6 +259,13 @@ private:
     int sequenceWalk_ = 0;
     size_t deadSequences_ = 0;
     std::vector<Ref<Object>> destroyQueue_;  // scene objects and components
+    double nextDestroyDue_ = 0;              // no entry is due before this
+    // Working lists of destroying, waking and starting, kept between uses so
+    // that bullet marks and blood coming and going do not allocate.
+    ListPool<SceneObject*> objectLists_;
+    ListPool<Behaviour*> behaviourLists_;
+    detail::CloneFixups cloneFixups_;
+    CloneMap cloneMap_;
     int requestedScene_ = -1;
     int building_ = 0;
     bool unloading_ = false;

@@ -4,10 +4,10 @@
 // registers its system once with REGISTER_WORLD_SYSTEM; every World makes one
 // of each and calls them at fixed points of the frame (see World.h).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -51,8 +51,18 @@ private:
 };
 
 namespace detail {
+/// A small number for each type a world is asked about (its systems, its
+/// run state), handed out on first use: the world finds them by indexing
+/// with it instead of hashing the type's name on every call.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = NextTypeSlot();
+    return slot;
+}
+
 struct SystemFactory {
-    std::type_index type;
+    size_t (*slot)();
     int order;  // lower runs first at each call point
     std::function<std::unique_ptr<WorldSystem>(World&)> make;
 };
@@ -70,7 +80,7 @@ struct SystemRegistrar {
 #define REGISTER_WORLD_SYSTEM(Type, Order)                                               \
     static ::engine::detail::SystemRegistrar ENGINE_CONCAT(systemRegistrar_, __LINE__) { \
         ::engine::detail::SystemFactory {                                                \
-            typeid(Type), (Order), [](::engine::World& w) {                              \
+            &::engine::detail::TypeSlot<Type>, (Order), [](::engine::World& w) {         \
                 return std::unique_ptr<::engine::WorldSystem>(new Type(w));              \
             }                                                                            \
         }                                                                                \

@@ -20,6 +20,25 @@ public:
     Bounds bounds() const override;
     /// The filter on the same object, or null.
     MeshFilter* meshFilter() const;
+
+private:
+    // The last world box, good while the mesh, its box and the pose stay:
+    // most renderers stand still, and the visibility pass asks each of them
+    // every frame. A copy starts without one (its pose is another's).
+    struct BoundsCache {
+        BoundsCache() = default;
+        BoundsCache(const BoundsCache&) {}
+        BoundsCache& operator=(const BoundsCache&) {
+            valid = false;
+            return *this;
+        }
+        bool valid = false;
+        const void* mesh = nullptr;
+        Bounds meshBounds;
+        uint32_t pose = 0;
+        Bounds world;
+    };
+    mutable BoundsCache boundsCache_;
 };
 
 }  // namespace engine

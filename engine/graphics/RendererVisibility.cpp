@@ -65,27 +65,20 @@ void RendererVisibility::Notify(Renderer& r, bool visible) {
 
 void RendererVisibility::UpdateVisibility() {
     if (renderers_.size() == holes_) return;
-    cameras_.clear();
-    world().scene().ForEachObject([&](SceneObject& o) {
-        if (!o.activeInHierarchy()) return;
-        // By class identity, not a cast: this walks every component each frame.
-        for (size_t i = 1; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (!c->IsExactly<Camera>()) continue;
-            auto* cam = static_cast<Camera*>(c);
-            if (cam->enabled()) cameras_.push_back(cam);
-        }
-    });
+    views_.clear();
+    for (const Camera* cam : Camera::Enabled(world())) views_.push_back(cam->frustum());
     ++walking_;
     const size_t n = renderers_.size();
     for (size_t i = 0; i < n; ++i) {
+        // Only renderers enabled on active objects are on the list (they join
+        // on enable and leave on disable), so there is nothing to ask them.
         Renderer* r = renderers_[i];
-        if (!r || !r->isActiveAndEnabled()) continue;
+        if (!r) continue;
         bool seen = false;
-        if (!cameras_.empty()) {
+        if (!views_.empty()) {
             Bounds b = r->bounds();
-            for (Camera* cam : cameras_)
-                if (cam->Sees(b)) {
+            for (const ViewFrustum& view : views_)
+                if (view.Sees(b)) {
                     seen = true;
                     break;
                 }

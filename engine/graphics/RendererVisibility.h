@@ -10,11 +10,11 @@
 
 #include <vector>
 
+#include "engine/core/Camera.h"
 #include "engine/core/WorldSystem.h"
 
 namespace engine {
 
-class Camera;
 class Renderer;
 
 class RendererVisibility final : public WorldSystem {
@@ -41,7 +41,7 @@ private:
     void Notify(Renderer& r, bool visible);
     void Compact();
     std::vector<Renderer*> renderers_;
-    std::vector<Camera*> cameras_;
+    std::vector<ViewFrustum> views_;  // of the enabled cameras, this pass
     size_t holes_ = 0;
     int walking_ = 0;
 };

@@ -41,7 +41,17 @@ enum class NavMeshPathStatus {
 /// The result of a path query. Owned by the caller and reused between
 /// queries, so a query that fits the reserved room does not allocate.
 struct NavMeshPath {
-    NavMeshPath() { corners.reserve(64); }
+    static constexpr size_t kReservedCorners = 64;
+    NavMeshPath() { corners.reserve(kReservedCorners); }
+    // A copy (a component copied from its template) keeps the reserved room:
+    // a vector's own copy is only as large as its contents.
+    NavMeshPath(const NavMeshPath& o) : NavMeshPath() {
+        corners = o.corners;
+        status = o.status;
+    }
+    NavMeshPath& operator=(const NavMeshPath&) = default;
+    NavMeshPath(NavMeshPath&&) = default;
+    NavMeshPath& operator=(NavMeshPath&&) = default;
     /// World positions from the start (on the mesh) to the destination (on
     /// the mesh), at every turn of the straightened path.
     std::vector<Vec3> corners;

@@ -30,6 +30,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
     auto* visibility = world().FindSystem<RendererVisibility>();
     if (!visibility) return;
     const Mat4& view = frame_->view.view;
+    const ViewFrustum sight = camera.frustum();  // once, not once a renderer
     visibility->ForEachRenderer([&](Renderer& r) {
         if (!r.isActiveAndEnabled()) return;
         const GpuMesh* gpu = nullptr;
@@ -40,7 +41,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
             MeshFilter* filter = static_cast<MeshRenderer&>(r).meshFilter();
             if (!filter || !filter->sharedMesh()) return;
             bounds = r.bounds();
-            if (!camera.Sees(bounds)) return;
+            if (!sight.Sees(bounds)) return;
             gpu = gpu_->GetMesh(filter->sharedMesh());
             mesh = filter->sharedMesh().get();
             model = r.transform().localToWorldMatrix();
@@ -48,7 +49,7 @@ void RenderSystem::GatherMeshes(const Camera& camera) {
             auto& skin = static_cast<SkinnedMeshRenderer&>(r);
             if (!skin.sharedMesh()) return;
             bounds = skin.bounds();
-            if (!camera.Sees(bounds)) return;
+            if (!sight.Sees(bounds)) return;
             mesh = skin.sharedMesh().get();
             // Sub-meshes in plain opaque colours (our characters' skin and
             // clothes) become vertex colours: one draw instead of several.

@@ -156,11 +156,14 @@ void UISystem::CollectRoots() {
         for (Transform* t = c->transform().parent(); t && !nested; t = t->parent())
             if (Canvas* outer = t->sceneObject().GetComponent<Canvas>(); outer && outer->isActiveAndEnabled())
                 nested = true;
-        if (!nested) roots_.push_back(c);
+        if (nested) continue;
+        // Sorted as they come, after any of the same order: registration
+        // order breaks ties (canvases_ is kept in that order), and unlike a
+        // stable sort this needs no buffer each frame.
+        auto at = std::upper_bound(roots_.begin(), roots_.end(), c->sortingOrder,
+                                   [](int order, const Canvas* r) { return order < r->sortingOrder; });
+        roots_.insert(at, c);
     }
-    // Registration order breaks ties; canvases_ is kept in that order.
-    std::stable_sort(roots_.begin(), roots_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 bool UISystem::ViewOf(const Canvas& canvas, CanvasView& view) const {

@@ -28,6 +28,7 @@ constexpr float kMoveSmoothing = 3;         ///< 1/s: a third of a second to fol
 constexpr float kParameterDamping = 0.1f;   ///< seconds
 constexpr uint32_t kDefaultLayerOnly = 1u << engine::layers::kDefault;
 const Vec3 kProbeStart{0, 0.5f, 0};
+constexpr size_t kBlowHitsReserved = 64;
 
 }  // namespace
 
@@ -60,6 +61,9 @@ void ThirdPersonCharacterForKovra::OnLoad() {
     }
     if (m_Rigidbody) m_Rigidbody->SetFreezeRotation(true);
     m_OrigGroundCheckDistance = m_GroundCheckDistance;
+    // The blow's sweep may touch the limbs of a crowd round the player; room
+    // for them all up front, so the first strikes of a fight do not allocate.
+    blow_.reserve(kBlowHitsReserved);
 }
 
 void ThirdPersonCharacterForKovra::Move(Vec3 moveNew, bool crouch, bool jump) {

@@ -107,8 +107,8 @@ void HumUserController::SearchActivity() {
             bestDistance = distance;
         }
     };
-    for (Inventar* c : scene.FindObjectsOfType<Inventar>()) consider(c->transform());
-    for (InteractiveObject* c : scene.FindObjectsOfType<InteractiveObject>()) consider(c->transform());
+    scene.ForEachObjectOfType<Inventar>([&](Inventar& c) { consider(c.transform()); });
+    scene.ForEachObjectOfType<InteractiveObject>([&](InteractiveObject& c) { consider(c.transform()); });
     if (best) CheckActivity(best, bestDistance);
     _searchActivityNextTime = engine::Time::Now() + kSearchInterval;
 }

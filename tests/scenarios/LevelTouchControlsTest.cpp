@@ -1,7 +1,8 @@
 // The first level's on-screen controls as a player's fingers meet them, on a
 // 16:9 screen, a small 4:3 one and a phone held upright: each control lies
-// wholly on the screen, and a finger on one does what that control says and
-// nothing else (touching the joystick or the gun button never shoots).
+// wholly on the screen, and a finger anywhere on one does what that control
+// says and nothing else (touching the joystick or the gun button never
+// shoots).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +49,8 @@ struct Hud {
         return min.x >= 0 && min.y >= 0 && max.x <= size.width && max.y <= size.height;
     }
     VirtualInput& in() { return w.input(); }
+    /// Screen pixels per interface unit.
+    float Scale() { return w.Find("/HUD")->transform().lossyScale().x; }
 };
 
 }  // namespace
@@ -108,7 +111,9 @@ TEST(LevelTouchControls, EachButtonUnderTheFirstFingerPressesItsOwnNameOnly) {
         for (const Case& c : cases) {
             Hud hud(s);
             const std::string what = std::string(c.button) + " at " + Name(s);
-            const Vec2 at = hud.Centre(c.button);
+            // Near the rim of the drawn disc: all of what the player sees takes the finger.
+            const Vec2 at = hud.Centre(c.button) +
+                            Vec2(0.9f * hud.Rect(c.button).rectSize().x * 0.5f * hud.Scale(), 0);
             bool held[3] = {};
             hud.in().TouchBegin(1, at);
             for (int f = 0; f < 3; ++f) {
