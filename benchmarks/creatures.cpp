@@ -16,7 +16,10 @@
 namespace {
 
 constexpr int kCreatures = 50;
-constexpr int kWarmupFrames = 300;
+// Twelve seconds: every creature has reached the player and the crowd round
+// it has settled, so the lists that grow with it (contacts, the colliders
+// near the warehouse curtain) are as long as they get.
+constexpr int kWarmupFrames = 600;
 
 void BM_CreatureFrame(benchmark::State& state) {
     engine::WorldOptions o;

@@ -81,13 +81,13 @@ struct LevelRun {
 };
 
 void BM_LevelFrame(benchmark::State& state) {
-    const auto loaded = std::chrono::steady_clock::now();
     LevelRun run;
+    const auto started = std::chrono::steady_clock::now();
     run.world.StepFrames(kWarmupFrames, kStep);
     // The ammunition counter joins the ad service a wall-clock second after
     // it starts (a one-off allocation); a steady frame comes after that,
     // however fast the warm-up ran.
-    while (std::chrono::steady_clock::now() - loaded < kAdBindingWait) run.world.StepFrame(kStep);
+    while (std::chrono::steady_clock::now() - started < kAdBindingWait) run.world.StepFrame(kStep);
     if (run.Hunting() != kCreatures) {
         state.SkipWithError("the creatures did not all stay in the hunt");
         return;

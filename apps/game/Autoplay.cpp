@@ -38,6 +38,9 @@ constexpr float kLookReach = 25;     // metres: a creature this near is worth a 
 constexpr float kPlaceSlack = 0.5f;  // metres the restored player may stand off the saved place
 constexpr float kCloseRange = 4;     // metres: a creature this near is faced, not aimed at
 constexpr float kKickCone = 12;      // degrees off the creature the player may face to kick
+constexpr float kPushedOff = 0.7f;   // metres off the end of a walk that call for walking back
+constexpr int kOfferWait = 120;      // frames without the wanted action before stepping nearer
+constexpr float kStepNearer = 0.4f;  // metres from the walk's goal the step nearer ends
 constexpr float kFaceCone = 20;      // degrees off an object the player may face to use it
 constexpr float kThreat = 14;        // metres: a creature this near is fought before the story goes on
 constexpr float kEyeHeight = 1.6f;   // metres above the player's feet
@@ -46,6 +49,10 @@ constexpr int kPullFrames = 4;       // frames "Fire1" is held for one shot
 constexpr float kHeadRadius = 0.1f;  // metres of a creature's head the view must rest on
 constexpr int kSteadyFrames = 5;     // frames the view rests on a head before the pull
 constexpr int kShotFrames = 16;      // frames from one pull to the next (the pistol's interval)
+
+float FlatDistance(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 std::string Where(const Vec3& p) {
     char b[64];
@@ -113,7 +120,9 @@ struct Autoplay::Story {
     int fightFrames = 0;  // frames of the fight going on, 0 when none
     int pullFrames = 0;   // frames since "Fire1" was last pulled
     int steadyFrames = 0; // frames the view has been on the target
-    std::string walkedTo;  // the goal of the latest walk
+    std::string walkedTo;    // the goal of the latest walk
+    float walkedWithin = 0;  // ... and how near it the walk ended
+    int unoffered = 0;       // frames the action panel has not offered what is wanted
     bool holstered = false;  // the reload has put the pistol away
 
     engine::Scene& scene() { return world.scene(); }
@@ -190,27 +199,36 @@ struct Autoplay::Story {
         return at;
     }
 
-    /// One frame of fighting off the nearest creature that comes for the
-    /// player: the camera turns onto its head and "Fire1" is pulled once the
-    /// view is on it (a creature in reach of the foot gets kicked instead;
-    /// the controls choose). False when no creature is near.
-    bool Defend() {
-        const BeatScript::Beat* beat = script.current();
-        SceneObject* player = Player();
-        if (!beat || !beat->interruptible || scene().buildIndex != 1 || !player ||
-            !player->GetComponent<game::HumUserController>())
-            return StopFighting();
-        const Vec3 me = player->transform().position();
-        float nearest = kThreat;
+    /// The head of the nearest standing creature within kThreat metres that
+    /// the player can see, and its distance; none when there is none.
+    std::optional<Vec3> NearestThreat(const Vec3& me, float& distance) {
+        distance = kThreat;
         std::optional<Vec3> aim;
         for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
             const float d = glm::length(life->transform().position() - me);
-            if (d >= nearest) continue;
+            if (d >= distance) continue;
             if (auto at = Target(*life, me + Vec3(0, kEyeHeight, 0))) {
-                nearest = d;
+                distance = d;
                 aim = at;
             }
         }
+        return aim;
+    }
+
+    /// One frame of fighting off the nearest creature that comes for the
+    /// player: from afar the view's centre turns onto its head and "Fire1"
+    /// is pulled once it rests there; near at hand the player faces it and
+    /// steps up, shooting into its body or, once it stands right before the
+    /// chest, kicking it (the controls choose). False when no creature is near.
+    bool Defend() {
+        const BeatScript::Beat* beat = script.current();
+        SceneObject* player = Player();
+        engine::Camera* camera = scene().MainCamera();
+        if (!beat || !beat->interruptible || scene().buildIndex != 1 || !player || !camera ||
+            !player->GetComponent<game::HumUserController>())
+            return StopFighting();
+        float nearest = 0;
+        const std::optional<Vec3> aim = NearestThreat(player->transform().position(), nearest);
         if (!aim) return StopFighting();
         if (++fightFrames * kFrame > kFightTime) {
             script.Fail("the creatures round the player were not fought off in " +
@@ -220,13 +238,11 @@ struct Autoplay::Story {
         // The gun follows the view a few physics steps behind, and the
         // last shot's kick has to settle: the view stays on the head a
         // moment before the pull.
-        engine::Camera* camera = scene().MainCamera();
         const float away = glm::length(*aim - camera->transform().position());
         const float tolerance = std::atan(kHeadRadius / away) * 180.0f / static_cast<float>(M_PI);
         // Near at hand the camera, hanging behind, would swing round the
-        // player chasing a head: the player faces the creature and steps up
-        // to it instead. The level view then rests on its body, and once it
-        // stands right before the chest the controls kick.
+        // player chasing a head, so the player faces the creature instead:
+        // the level view then rests on its body.
         const bool facing = nearest < kCloseRange ? walker.StepUpTo(*aim, kKickCone)
                                                  : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
@@ -256,20 +272,36 @@ struct Autoplay::Story {
                     SceneObject* goal = scene().Find(path);
                     if (!goal) return false;
                     walkedTo = path;
+                    walkedWithin = within;
                     return walker.WalkTo(goal->transform().position(), within) ==
                            PathWalker::Result::Arrived;
                 }};
     }
 
-    /// Presses the action panel's button labelled `label` until `done`.
+    /// Presses the action panel's button labelled `label` until `done`,
+    /// facing `face` (by default what the latest walk went to).
     BeatScript::Beat Act(const std::string& line, const std::string& label,
-                         std::function<bool()> done) {
+                         std::function<bool()> done, std::string face = "") {
         return {line, "the action panel to offer \"" + label + "\" and its press to work",
-                kActTime, [this, label, done] {
+                kActTime, [this, label, done, face] {
                     if (done()) return true;
-                    // Facing what the walk went to: the panel offers what
-                    // lies in front (after a fight the player may look away).
-                    SceneObject* goal = scene().Find(walkedTo);
+                    // A fight may have pushed the player off, or something
+                    // (a body) keeps it a step short: back to where the walk
+                    // ended, or nearer still while nothing is offered.
+                    SceneObject* there = scene().Find(walkedTo);
+                    SceneObject* player = Player();
+                    const bool offered = ActionButton(label) != nullptr;
+                    if (offered) unoffered = 0;
+                    const float within = ++unoffered > kOfferWait ? kStepNearer : walkedWithin;
+                    if (there && player && !offered &&
+                        FlatDistance(there->transform().position(), player->transform().position()) >
+                            within + (within < walkedWithin ? 0 : kPushedOff)) {
+                        walker.WalkTo(there->transform().position(), within);
+                        return false;
+                    }
+                    // Facing what is to be used: the panel offers what lies
+                    // in front (after a fight the player may look away).
+                    SceneObject* goal = scene().Find(face.empty() ? walkedTo : face);
                     if (!goal || walker.LookAt(goal->transform().position(), kFaceCone)) walker.Stop();
                     if (++frames % 10 != 0) return false;  // a person takes a moment
                     if (SceneObject* b = ActionButton(label)) Click(*b);
@@ -444,7 +476,7 @@ void Autoplay::Story::Build() {
     // the panel offers only what lies within 3 m of it.
     script.Add(Walk("walked to the gate", L + "NorthWall/GateBomb", 1.0f));
     script.Add(Act("set the bomb at the gate", "Detonate",
-                   [this, L] { return Status(L + "NorthWall/Gate") == 1; }));
+                   [this, L] { return Status(L + "NorthWall/Gate") == 1; }, L + "NorthWall/Gate"));
     script.Add(Walk("took cover from the blast", L + "NorthWall/Cover"));
     script.Add(B{"the gate is blown up", "the bomb at the gate to go off", 15,
                  [this, L] { return Status(L + "NorthWall/Gate") == 2; }});
@@ -510,7 +542,7 @@ bool Autoplay::BeforeFrame() {
     if (story_->Defend()) return !script_.failed();
     const size_t before = script_.reached();
     const bool running = script_.Step(kFrame);
-    if (script_.reached() != before) story_->frames = 0;
+    if (script_.reached() != before) story_->frames = story_->unoffered = 0;
     return running;
 }
 

@@ -2,11 +2,13 @@
 // Autoplay: plays the game's story from the main menu to the final cut
 // scene through the virtual input alone, as a person would: it clicks the
 // menu, walks the player along navigation paths by turning the camera and
-// pushing the stick, takes the pistol in hand, takes items and uses objects
-// from the action panel, saves at a save point, goes back to the menu, plays
-// on and checks that the level came back as it was saved. It
-// prints one line per story beat; a beat not reached in its time prints what
-// it was waiting for and ends the run as a failure.
+// pushing the stick, takes the pistol in hand, fights off the creatures that
+// come near (the story waits meanwhile), takes items and uses objects from
+// the action panel, saves at the save points, goes back to the menu, plays
+// on and checks that the level came back as it was saved. It prints one
+// line per story beat; a beat not reached in its time, or the player killed,
+// prints what it was waiting for and ends the run as a failure. It reads the
+// world to decide and never changes it, so a seed plays one story.
 
 #include <memory>
 #include <string>

@@ -43,7 +43,7 @@ void Cloth::OnDisable() {
     if (auto* s = world().FindSystem<AnimationSystem>()) s->Remove(*this);
 }
 
-void Cloth::SetCapsuleColliders(std::vector<Ref<Component>> colliders) { capsules_ = std::move(colliders); }
+void Cloth::SetCapsuleColliders(const std::vector<Ref<Component>>& colliders) { capsules_ = colliders; }
 
 void Cloth::Build() {
     const int n = std::clamp(resolution, 2, 64);

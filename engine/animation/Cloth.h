@@ -36,8 +36,10 @@ public:
     void OnDisable() override;
 
     /// The capsule colliders the cloth collides with (components that are
-    /// CapsuleShapes; others are kept but ignored), replacing the set.
-    void SetCapsuleColliders(std::vector<Ref<Component>> colliders);
+    /// CapsuleShapes; others are kept but ignored), replacing the set. The
+    /// set is copied into the room the last one left, so a caller that keeps
+    /// its own list for the next time allocates nothing.
+    void SetCapsuleColliders(const std::vector<Ref<Component>>& colliders);
     const std::vector<Ref<Component>>& capsuleColliders() const { return capsules_; }
 
     /// One simulation step of `deltaTime` seconds (the animation system runs

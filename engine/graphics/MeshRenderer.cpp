@@ -14,19 +14,29 @@ void MeshRenderer::Describe(Fields<MeshRenderer>& f) { f.Base<Renderer>(); }
 MeshFilter* MeshRenderer::meshFilter() const { return GetComponent<MeshFilter>(); }
 
 Bounds MeshRenderer::bounds() const {
-    MeshFilter* f = meshFilter();
-    if (!f || !f->sharedMesh()) return Bounds{transform().position(), Vec3(0)};
-    const Mesh& mesh = *f->sharedMesh();
     BoundsCache& c = boundsCache_;
-    const uint32_t pose = transform().poseVersion();
-    if (c.valid && c.mesh == &mesh && c.pose == pose && c.meshBounds.center == mesh.bounds.center &&
-        c.meshBounds.extents == mesh.bounds.extents)
-        return c.world;
+    if (c.valid) {
+        // The first filter stays the first until it goes (components are
+        // only ever added after it).
+        const MeshFilter* f = c.filter.get();
+        const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+        if (c.transform->poseVersion() == c.pose && mesh == c.mesh && c.meshBounds.center == mesh->bounds.center &&
+            c.meshBounds.extents == mesh->bounds.extents)
+            return c.world;
+    }
+    MeshFilter* f = meshFilter();
+    if (!f || !f->sharedMesh()) {
+        c.valid = false;
+        return Bounds{transform().position(), Vec3(0)};
+    }
+    const Mesh& mesh = *f->sharedMesh();
     c.world = mesh.bounds.Transformed(transform().localToWorldMatrix());
     c.valid = true;
+    c.transform = &transform();
+    c.filter = f;
     c.mesh = &mesh;
     c.meshBounds = mesh.bounds;
-    c.pose = pose;
+    c.pose = transform().poseVersion();
     return c.world;
 }
 

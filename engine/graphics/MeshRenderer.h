@@ -25,6 +25,8 @@ private:
     // The last world box, good while the mesh, its box and the pose stay:
     // most renderers stand still, and the visibility pass asks each of them
     // every frame. A copy starts without one (its pose is another's).
+    // The filter and transform are kept too: finding them again each time
+    // walks memory far apart, which is what the pass would mostly wait on.
     struct BoundsCache {
         BoundsCache() = default;
         BoundsCache(const BoundsCache&) {}
@@ -33,6 +35,8 @@ private:
             return *this;
         }
         bool valid = false;
+        const Transform* transform = nullptr;
+        Ref<MeshFilter> filter;
         const void* mesh = nullptr;
         Bounds meshBounds;
         uint32_t pose = 0;

@@ -20,9 +20,19 @@
 //      projected, dynamic bodies write their poses back (parents before
 //      children; what physics wrote needs no copying back, so it comes off
 //      the list), and new contact pairs are delivered.
-//   5. Which pairs collide is decided every step in the near callback
-//      (layers, triggers, kinematic switches), so run-time switches need no
-//      re-registration.
+//   5. Which pairs collide is decided by the broadphase filter and again
+//      every step in the near callback (layers, triggers, kinematic
+//      switches); a switch takes the object out of the world and back, or
+//      makes the broadphase look at its pairs again. A pair with a trigger
+//      is settled by the gap between the shapes (TriggerOverlap.h), not by
+//      Bullet's contact search.
+//   6. A kinematic body that nothing can touch (FitsRayOnly: no moving body
+//      or trigger on a layer its own meets, no joint to a moving body) is
+//      not in Bullet's world at all: its solid colliders sit in the ray-only
+//      tree of its layer, which only queries walk. Its moves wait until a
+//      query of that layer (the step needs none of them), and its velocity
+//      comes from its poses at the last two steps. Animated hit zones cost
+//      the simulation nothing this way.
 
 #include <algorithm>
 #include <cmath>
@@ -226,10 +236,12 @@ bool PhysicsWorld::Impl::TouchTriggers(const PhysicsObject& a, const PhysicsObje
     if (trigger->world.kind == ShapeKind::Mesh) return false;
     for (const ColliderState* c : others)
         if (c->world.kind == ShapeKind::Mesh) return false;
+    // Near enough to keep a touch going, as Bullet keeps contact points.
+    const float keep = gContactBreakingThreshold;
+    const Bounds reach{trigger->bounds.center, trigger->bounds.extents + Vec3(keep)};
     for (ColliderState* c : others) {
         float gap = 0;
-        // Near enough to keep a touch going, as Bullet keeps contact points.
-        if (ShapeGap(trigger->world, c->world, gap) && gap <= gContactBreakingThreshold)
+        if (reach.Intersects(c->bounds) && ShapeGap(trigger->world, c->world, gap) && gap <= keep)
             triggerTouches.push_back(TriggerTouch{trigger, c, gap});
     }
     return true;
@@ -574,6 +586,7 @@ void PhysicsWorld::Impl::AttachToBody(ColliderState& c, BodyState& b) {
     c.body = &b;
     c.childIndex = -1;
     b.colliders.push_back(&c);
+    b.selfContained = false;  // until the rebuild looks again
     b.shapeDirty = true;
     dirty = true;
 }
@@ -582,6 +595,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
     BodyState* b = c.body;
     if (!b) return;
     std::erase(b->colliders, &c);
+    b->selfContained = false;
     // The compound must not keep a child shape that may go away.
     for (int i = b->compound->getNumChildShapes() - 1; i >= 0; --i)
         if (b->compound->getChildShape(i) == c.shape.get()) b->compound->removeChildShapeByIndex(i);
@@ -678,6 +692,8 @@ void PhysicsWorld::Impl::AddBody(RigidBody& rb) {
     auto state = std::make_unique<BodyState>();
     BodyState& b = *state;
     b.rb = &rb;
+    b.object = &rb.sceneObject();
+    b.transform = &rb.transform();
     b.ref = &rb;
     b.id = nextId++;
     b.index = bodies.size();
@@ -886,6 +902,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         }
     }
     b.compound->recalculateLocalAabb();
+    b.selfContained = std::all_of(b.colliders.begin(), b.colliders.end(),
+                                  [&](const ColliderState* c) { return c->record == b.record && !c->object; });
     // A body of one solid convex collider placed at its mass frame collides
     // through that collider's shape itself: around a single child the
     // compound only adds a second level to every pair test.
@@ -930,7 +948,7 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
             c->object->setWorldTransform(sw);
             c->object->setInterpolationWorldTransform(sw);
             // Triggers keep exact boxes: a looser one makes pairs with every
-            // limb near it, and each pair of triggers costs a contact search.
+            // limb near it, which costs more than the boxes it saves.
             if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
         }
         c->world.pos = FromBt(sw.getOrigin());
@@ -1145,20 +1163,28 @@ void PhysicsWorld::Impl::SyncMoved(uint32_t layers) {
 }
 
 bool PhysicsWorld::Impl::Deferrable(const TransformRecord& r, uint32_t layers) const {
-    if (r.bodies.empty()) return false;
-    for (const BodyState* b : r.bodies) {
-        if (!b->rayOnly || !b->inWorld || ((layers >> b->layer) & 1u) || b->layer != b->rb->sceneObject().layer())
-            return false;
-        for (const ColliderState* c : b->colliders)
-            if (c->object || c->record != &r) return false;
-    }
-    for (const ColliderState* c : r.colliders)
-        if (!c->body || c->body->record != &r) return false;
-    return true;
+    // One body: every collider on its object is its own.
+    if (r.bodies.size() != 1) return false;
+    const BodyState& b = *r.bodies[0];
+    return b.rayOnly && b.inWorld && b.selfContained && !((layers >> b.layer) & 1u) &&
+           b.layer == b.object->layer();
 }
 
 void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
     if (r.deferredSlot >= 0) Undefer(r);
+    if (r.bodies.size() == 1 && r.bodies[0]->selfContained) {
+        // The colliders here are all the body's own, on its object: only
+        // their layer and scale can have changed with it.
+        BodyState& b = *r.bodies[0];
+        const int layer = b.object->layer();
+        const Vec3 scale = glm::abs(b.transform->lossyScale());
+        for (ColliderState* c : r.colliders) {
+            SyncColliderLayer(*c, layer);
+            if (!math::Equal(scale, c->scale)) ColliderChanged(*c->collider);
+        }
+        SyncBody(b);
+        return;
+    }
     for (ColliderState* c : r.colliders) SyncCollider(*c);
     for (BodyState* b : r.bodies) SyncBody(*b);
 }
@@ -1184,17 +1210,20 @@ void PhysicsWorld::Impl::Undefer(TransformRecord& r) {
     if (deferred.empty()) deferredLayers = 0;
 }
 
+void PhysicsWorld::Impl::SyncColliderLayer(ColliderState& c, int layer) {
+    if (c.layer == layer) return;
+    c.layer = layer;
+    RefreshPairs(c.object.get());
+    placementDirty = true;
+}
+
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     Collider& col = *c.collider;
-    if (c.layer != col.sceneObject().layer()) {
-        c.layer = col.sceneObject().layer();
-        RefreshPairs(c.object.get());
-        placementDirty = true;
-    }
+    SyncColliderLayer(c, col.sceneObject().layer());
     Transform& t = col.transform();
     // On its body's own object a collider keeps that body however it
     // moves (a body coming or going there re-attaches it itself).
-    const bool onBody = c.body && &c.body->rb->sceneObject() == &col.sceneObject();
+    const bool onBody = c.body && c.body->object == &col.sceneObject();
     BodyState* b = onBody ? c.body : FindBody(col);
     if (b != c.body) {
         if (c.body) DetachFromBody(c);
@@ -1230,22 +1259,22 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
 }
 
 void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
-    if (b.layer == b.rb->sceneObject().layer()) return;
+    if (b.layer == b.object->layer()) return;
     placementDirty = true;
     if (b.rayOnly && b.inWorld) {
         // Its tree is its layer's.
         RemoveBodyFromWorld(b);
-        b.layer = b.rb->sceneObject().layer();
+        b.layer = b.object->layer();
         AddBodyToWorld(b);
         return;
     }
-    b.layer = b.rb->sceneObject().layer();
+    b.layer = b.object->layer();
     RefreshPairs(b.body.get());
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     SyncBodyLayer(b);
-    btTransform w = ObjectPose(b.rb->transform()) * b.mass;
+    btTransform w = ObjectPose(*b.transform) * b.mass;
     // Only the pose: Bullet derives a kinematic body's velocity from the
     // move since the last step, however many syncs it took.
     b.body->setWorldTransform(w);
@@ -1285,11 +1314,11 @@ void PhysicsWorld::Impl::Step(float dt) {
     SyncTransforms(0);  // the simulation sees no ray-only body
     stepDelta = dt;
     for (auto& bp : bodies) {
-        bp->preVelocity = bp->body->getLinearVelocity();
-        bp->preAngular = bp->body->getAngularVelocity();
-        if (bp->rayOnly) {
+        if (!bp->kinematic) {
+            bp->preVelocity = bp->body->getLinearVelocity();
+        } else if (bp->rayOnly) {
             bp->stepFrom = bp->stepTo;
-            bp->stepTo = bp->record->deferredSlot >= 0 ? ObjectPose(bp->rb->transform()) * bp->mass
+            bp->stepTo = bp->record->deferredSlot >= 0 ? ObjectPose(*bp->transform) * bp->mass
                                                        : bp->body->getWorldTransform();
         }
     }

@@ -27,10 +27,13 @@ void ClothColidersAutoDetect::OnStart() {
 void ClothColidersAutoDetect::OnBecameVisible() {
     if (!cloth) return;
     cloth->SetEnabled(true);
-    std::vector<engine::Ref<engine::Component>> capsules;
-    for (engine::Collider* c : engine::Physics::OverlapSphere(transform().position(), kSearchRadius))
-        if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(c)) capsules.emplace_back(capsule);
-    cloth->SetCapsuleColliders(std::move(capsules));
+    // Into lists kept from the last time: the cloth comes into view again
+    // and again as the camera turns.
+    engine::Physics::OverlapSphere(transform().position(), kSearchRadius, found_);
+    capsules_.clear();
+    for (engine::Collider* c : found_)
+        if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(c)) capsules_.emplace_back(capsule);
+    cloth->SetCapsuleColliders(capsules_);
 }
 
 void ClothColidersAutoDetect::OnBecameInvisible() {

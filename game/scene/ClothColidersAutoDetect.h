@@ -4,13 +4,16 @@
 // capsule colliders found within 10 metres at that moment; the set is kept
 // until the next time.
 
+#include <vector>
+
 #include "engine/animation/Cloth.h"
 #include "engine/core/Behaviour.h"
 
 namespace engine {
 template <class T>
 class Fields;
-}
+class Collider;
+}  // namespace engine
 
 namespace game {
 
@@ -25,6 +28,10 @@ public:
     void OnStart() override;
     void OnBecameVisible() override;
     void OnBecameInvisible() override;
+
+private:
+    std::vector<engine::Collider*> found_;
+    std::vector<engine::Ref<engine::Component>> capsules_;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 
 namespace engine {
 class RigidBody;
+class SceneObject;
 class CharacterJoint;
 class Transform;
 struct MeshColliderData;
@@ -104,6 +105,10 @@ struct ColliderState {
 
 struct BodyState {
     RigidBody* rb = nullptr;
+    // The body's object and transform, held here so the sync of a crowd of
+    // bodies does not pass through each component to reach them.
+    const SceneObject* object = nullptr;
+    Transform* transform = nullptr;
     Ref<RigidBody> ref;
     uint32_t id = 0;
     size_t index = 0;
@@ -120,7 +125,6 @@ struct BodyState {
     int layer = 0;
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
-    btVector3 preAngular{0, 0, 0};
     LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
     TransformRecord* record = nullptr;
     // A kinematic body that nothing can touch stays out of Bullet's world
@@ -133,6 +137,10 @@ struct BodyState {
     btTransform stepFrom = btTransform::getIdentity();
     btTransform stepTo = btTransform::getIdentity();
     int joints = 0;  // built joints on either side
+    // Every collider of the body is on the body's own object and none is an
+    // object of Bullet's world (a trigger): its sync may wait (see
+    // PhysicsWorld::Impl::Deferrable). Kept by the body's rebuild.
+    bool selfContained = false;
 };
 
 struct JointState {

@@ -211,6 +211,8 @@ struct PhysicsWorld::Impl {
     physics_detail::TransformRecord& Track(Transform& t);
     void Untrack(physics_detail::TransformRecord& r);
     void SyncCollider(physics_detail::ColliderState& c);
+    /// Takes in a change of the collider object's layer.
+    void SyncColliderLayer(physics_detail::ColliderState& c, int layer);
     void SyncBody(physics_detail::BodyState& b);
     /// Takes in a change of the body object's layer.
     void SyncBodyLayer(physics_detail::BodyState& b);
