@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the save-slot reader. It must never crash: every
-// input either gives a record whose paired lists agree and which writes and
-// reads back unchanged, or a SlotError.
+// input either gives a record whose paired lists agree, whose counts are not
+// negative and which writes and reads back unchanged, or a SlotError.
 //   build/fuzz/fuzz_SlotReaderFuzz tests/fuzz/corpus/SlotReaderFuzz
 
 #include <cstdint>
@@ -35,9 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(info._inventarAllObjectsTypes.size() == info._inventaresIDs.size());
     Require(info._inventarAllObjectsCounts.size() == info._inventaresIDs.size());
-    for (size_t i = 0; i < info._inventaresIDs.size(); ++i)
+    for (size_t i = 0; i < info._inventaresIDs.size(); ++i) {
         Require(info._inventarAllObjectsTypes[i].size() ==
                 info._inventarAllObjectsCounts[i].size());
+        for (int count : info._inventarAllObjectsCounts[i]) Require(count >= 0);
+    }
     Require(info._interactivObjsStatuses.size() == info._interactivObjsIDs.size());
 
     std::string again = WriteSlot(info, Kinds());

@@ -10,6 +10,7 @@
 
 #include "apps/game/Autoplay.h"
 #include "engine/input/InputTape.h"
+#include "game/player/HumSimpleLife.h"
 #include "game/progress/GameProgress.h"
 #include "game/world/InteractiveObject.h"
 #include "tests/support/TestWorld.h"
@@ -206,4 +207,15 @@ TEST(Autoplay, SameSeedSameStoryFrameForFrame) {
     const auto first = beatsOf(21);
     EXPECT_GE(first.size(), 5u);
     EXPECT_EQ(beatsOf(21), first);
+}
+
+TEST(Autoplay, AKilledPlayerEndsTheRunAtOnceSayingWhereAndWhen) {
+    AutoplayRun run(14);
+    ASSERT_TRUE(run.Until("took the pistol in hand")) << run.failure;
+    run.w->scene().FindWithTag("Player")->GetComponent<game::HumSimpleLife>()->AddDamage(100);
+    run.w.Frames(1, kFrame);
+    EXPECT_FALSE(run.play.BeforeFrame());
+    EXPECT_FALSE(run.play.succeeded());
+    EXPECT_NE(run.failure.find("the creatures killed the player at ("), std::string::npos) << run.failure;
+    EXPECT_NE(run.failure.find("after \"took the pistol in hand\""), std::string::npos) << run.failure;
 }
