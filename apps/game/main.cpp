@@ -16,6 +16,7 @@
 #include "apps/game/AppOptions.h"
 #include "apps/game/Autoplay.h"
 #include "apps/game/Demo.h"
+#include "apps/game/ScratchDataFolder.h"
 #include "engine/core/World.h"
 #include "engine/input/InputTape.h"
 #include "engine/input/VirtualInput.h"
@@ -45,12 +46,26 @@ int Run(const app::AppOptions& o) {
             return 1;
         }
     }
+    const int firstScene = replaying && !o.sceneGiven ? replay.header().scene : o.scene;
+    // The scripted runs (the headless demo, the autoplay) start a new game in
+    // a folder of their own unless one is named: played on the player's own
+    // folder they would stall on a saved game from another point of the story
+    // and then save over it.
+    const bool demoAsked = o.headless && !o.autoplay && !replaying && o.frames < 0 &&
+                           o.screenshot.empty() && firstScene == 0;
+    app::ScratchDataFolder scratch;
+    if (o.dataDir.empty() && (demoAsked || o.autoplay)) {
+        std::string error;
+        if (!scratch.Create(error)) {
+            std::fprintf(stderr, "error: %s\n", error.c_str());
+            return 1;
+        }
+    }
     engine::WorldOptions wo;
     wo.contentRoot = o.content;
-    wo.dataDir = o.dataDir;
+    wo.dataDir = scratch.path().empty() ? o.dataDir : scratch.path();
     wo.headless = o.headless;
     wo.seed = o.seedGiven ? o.seed : replaying ? replay.header().seed : std::random_device{}();
-    const int firstScene = replaying && !o.sceneGiven ? replay.header().scene : o.scene;
     wo.screenWidth = o.width;
     wo.screenHeight = o.height;
     // Held until the run ends: a second copy on the same folder would

@@ -44,6 +44,13 @@ Mesh& MeshFilter::mesh() {
     return *mesh_;
 }
 
+bool MeshFilter::GetColliderMesh(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const {
+    if (!mesh_ || mesh_->indices.empty()) return false;
+    vertices = mesh_->positions;
+    indices = mesh_->indices;
+    return true;
+}
+
 void MeshFilter::SetShape(PrimitiveShape shape) {
     shape_ = shape;
     Rebuild();

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/Mesh.h"
 #include "engine/graphics/ProceduralMesh.h"
+#include "engine/core/ColliderMeshSource.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace engine {
 template <class T>
 class Fields;
 
-class MeshFilter final : public Component {
+class MeshFilter final : public Component, public ColliderMeshSource {
 public:
     static void Describe(Fields<MeshFilter>& f);
 
@@ -34,6 +35,10 @@ public:
     PrimitiveShape shape() const { return shape_; }
     /// The size the procedural shape fills (its default where unset).
     Vec3 size() const { return ProceduralMesh::ResolvedSize(shape_, size_); }
+
+    /// A mesh collider on this object without triangles of its own takes
+    /// the filter's mesh, so a shape is authored once.
+    bool GetColliderMesh(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const override;
 
 private:
     void Rebuild();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ColliderMeshSource.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -26,14 +27,6 @@ struct MeshColliderData {
     std::vector<uint32_t> indices;  ///< three a triangle
     /// The physics world's search structure, built on first use.
     mutable std::shared_ptr<physics_detail::MeshBvh> bvh;
-};
-
-/// Implemented by components that hold a mesh a MeshCollider may take.
-class ColliderMeshSource {
-public:
-    virtual ~ColliderMeshSource() = default;
-    /// Fills the mesh's vertices and triangle indices; false when it has none.
-    virtual bool GetColliderMesh(std::vector<Vec3>& vertices, std::vector<uint32_t>& indices) const = 0;
 };
 
 class MeshCollider final : public Collider {

@@ -41,6 +41,28 @@ TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
     EXPECT_FALSE(helper.ragdolled()) << "stood up";
 }
 
+// The click pushes along the camera's ray, away from the camera: the stairs
+// must fall away from it too, or the dummy is pushed off their back and lies
+// hidden behind them, knocking only the floor.
+TEST(RagdollBench, AClickedDummyTumblesDownTheSteps) {
+    testing_support::TestWorld w;
+    w->LoadScene(4);
+    w.Frames(5);
+    SceneObject& dummy = *w.Find("/Dummy");
+    Camera& camera = *w->scene().MainCamera();
+    const Vec3 screen = camera.WorldToScreenPoint(dummy.transform().FindDeep("chest")->position() + Vec3(0, 0.1f, 0));
+    w.input().MouseMove(Vec2(screen.x, screen.y));
+    w.input().MouseButtonDown(0);
+    w.Frames(1);
+    w.input().MouseButtonUp(0);
+    w.Frames(250);
+    int onSteps = 0;
+    for (const std::string& line : w->logLines())
+        if (line.find(" collided with Step") != std::string::npos) ++onSteps;
+    EXPECT_GT(onSteps, 0) << "knocks against the steps on the way down";
+    EXPECT_LT(dummy.transform().FindDeep("hips")->position().y, 2.0f) << "below the top step";
+}
+
 TEST(RagdollBench, EachScoredKnockFloatsItsScoreOverTheLimbFacingTheCamera) {
     testing_support::TestWorld w;
     w->LoadScene(4);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,6 +83,24 @@ TEST(GameApp, HeadlessWithoutAFrameCountPlaysTheDemoToTheEnd) {
     for (const char* line : {"demo: main menu: pressing Play", "saved to slot 0",
                              "back on the main menu, which now offers to clear the saved game"})
         EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
+}
+
+TEST(GameApp, TheDemoLeavesThePlayersOwnDataFolderAlone) {
+    // A saved game or settings in the player's folder neither stall the demo
+    // nor get overwritten by it: it plays a new game in a folder of its own.
+    testing_support::TempDir player;
+    const std::filesystem::path marker = player.path() / "settings.json";
+    std::ofstream(marker) << "the player's own";
+    ASSERT_EQ(setenv("GAME_DATA_DIR", player.str().c_str(), 1), 0);
+    Outcome o = RunApp({"--headless", "--content", testing_support::ContentRoot(), "--seed", "5"});
+    unsetenv("GAME_DATA_DIR");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("saved to slot 0"), std::string::npos) << o.out;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(player.path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(ReadAll(marker), "the player's own");
 }
 
 TEST(GameApp, ContentErrorPrintsItsMessageAndExitsNonZero) {

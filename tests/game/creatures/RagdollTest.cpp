@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "tests/game/creatures/CreatureFixture.h"
 
@@ -154,4 +159,33 @@ TEST(Ragdolls, ASlidingBodyIsRecentredAtMostOnceASecond) {
     w.Frames(45);
     EXPECT_GT(helper.lastUpdateTime, first + 1.0f);
     EXPECT_LT(glm::length(zombie.transform().position() - hips.position()), 0.1f);
+}
+
+namespace {
+
+/// Notes the names of what a limb bumps into.
+struct KnockLog : Behaviour {
+    std::vector<std::string>* hits = nullptr;
+    void OnCollisionEnter(const Collision& c) override { hits->push_back(c.sceneObject()->name()); }
+};
+
+}  // namespace
+
+// A creature knocked down on a step must land on it, not sink through to the
+// floor below: its limbs turn from kinematic triggers into moving solids, and
+// the boxes they stood among were never touched by them before.
+TEST(Ragdolls, AKnockedDownCreatureComesToRestOnTheBoxesUnderIt) {
+    CreatureWorld w(creature_test::FloorAndPlayer(R"(,
+      {"name": "Stairs", "children": [
+        {"name": "Step", "position": [0, 0.5, 0], "scale": [4, 1, 4], "components": [{"type": "BoxCollider"}]}]})"));
+    SceneObject& zombie = w.SpawnBody(Vec3(0, 1, 0));
+    w.Frames(10);
+    std::vector<std::string> hits;
+    for (RigidBody* limb : zombie.GetComponentsInChildren<RigidBody>())
+        if (&limb->sceneObject() != &zombie) limb->sceneObject().AddComponent<KnockLog>().hits = &hits;
+    Part<RagdollHelper>(zombie).SetRagdolled(true);
+    w.Frames(150);
+    EXPECT_GT(zombie.transform().Find("hips")->position().y, 1.0f) << "lying on the step's top at 1 m";
+    EXPECT_NE(std::find(hits.begin(), hits.end(), "Step"), hits.end());
+    EXPECT_EQ(std::find(hits.begin(), hits.end(), "Floor"), hits.end());
 }
