@@ -23,6 +23,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/navigation/NavMesh.h"
 #include "game/creatures/CharLife.h"
+#include "game/player/HumSimpleLife.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
@@ -53,6 +54,10 @@ struct LevelRun {
         world.LoadScene(1);
         if (engine::SceneObject* spawner = world.scene().Find("/Creatures")) spawner->SetActive(false);
         world.StepFrames(2, kStep);  // the player assembles itself at its start
+        // The player outlives the timed frames: its death would take its
+        // parts away mid-run and end the chase the frame is meant to show.
+        if (auto* life = world.scene().FindWithTag("Player")->GetComponentInChildren<game::HumSimpleLife>())
+            life->lifes = life->maxLife = 1e9f;
         const engine::SceneObject& zombie = world.Template("templates/creatures/Zombie.json");
         const engine::Vec3 centre = world.scene().FindWithTag("Player")->transform().position();
         for (int i = 0; i < kCreatures; ++i) {
