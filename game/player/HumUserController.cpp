@@ -16,6 +16,7 @@
 #include "game/ui/EntryFromTemplate.h"
 #include "game/world/InteractiveObject.h"
 #include "game/world/TargetActivePanel.h"
+#include "game/world/inventory/GameContentAsset.h"
 #include "game/world/inventory/Inventar.h"
 
 namespace game {
@@ -38,6 +39,9 @@ void HumUserController::OnStart() {
     _inventar = GetComponent<Inventar>();
     engine::Camera* cam = sceneObject().scene().MainCamera();
     mainCamera = cam ? &cam->transform() : nullptr;
+    // The action panel's icons come from the content asset: read it now, not
+    // in the middle of play on the first thing the player walks up to.
+    GameContentAsset::Instance();
 }
 
 void HumUserController::OnFrame() {
