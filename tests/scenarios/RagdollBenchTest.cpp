@@ -14,19 +14,28 @@
 
 using namespace engine;
 
-TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
-    testing_support::TestWorld w;
+namespace {
+
+/// Loads the bench and clicks the dummy's chest as a player would; returns the dummy.
+SceneObject& ClickTheDummysChest(testing_support::TestWorld& w) {
     w->LoadScene(4);
     w.Frames(5);
     SceneObject& dummy = *w.Find("/Dummy");
-    auto& helper = *dummy.GetComponent<game::RagdollHelper>();
     Camera& camera = *w->scene().MainCamera();
-    const Vec3 chest = dummy.transform().FindDeep("chest")->position();
-    const Vec3 screen = camera.WorldToScreenPoint(chest + Vec3(0, 0.1f, 0));
+    const Vec3 screen = camera.WorldToScreenPoint(dummy.transform().FindDeep("chest")->position() + Vec3(0, 0.1f, 0));
     w.input().MouseMove(Vec2(screen.x, screen.y));
     w.input().MouseButtonDown(0);
     w.Frames(1);
     w.input().MouseButtonUp(0);
+    return dummy;
+}
+
+}  // namespace
+
+TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
+    testing_support::TestWorld w;
+    SceneObject& dummy = ClickTheDummysChest(w);
+    auto& helper = *dummy.GetComponent<game::RagdollHelper>();
     EXPECT_TRUE(helper.ragdolled());
     w.Frames(200);
     EXPECT_LT(dummy.transform().FindDeep("hips")->position().y, 1.5f) << "down the stairs";
@@ -46,15 +55,7 @@ TEST(RagdollBench, AClickKnocksTheDummyDownAndSpaceStandsItUp) {
 // hidden behind them, knocking only the floor.
 TEST(RagdollBench, AClickedDummyTumblesDownTheSteps) {
     testing_support::TestWorld w;
-    w->LoadScene(4);
-    w.Frames(5);
-    SceneObject& dummy = *w.Find("/Dummy");
-    Camera& camera = *w->scene().MainCamera();
-    const Vec3 screen = camera.WorldToScreenPoint(dummy.transform().FindDeep("chest")->position() + Vec3(0, 0.1f, 0));
-    w.input().MouseMove(Vec2(screen.x, screen.y));
-    w.input().MouseButtonDown(0);
-    w.Frames(1);
-    w.input().MouseButtonUp(0);
+    SceneObject& dummy = ClickTheDummysChest(w);
     w.Frames(250);
     int onSteps = 0;
     for (const std::string& line : w->logLines())
@@ -65,15 +66,8 @@ TEST(RagdollBench, AClickedDummyTumblesDownTheSteps) {
 
 TEST(RagdollBench, EachScoredKnockFloatsItsScoreOverTheLimbFacingTheCamera) {
     testing_support::TestWorld w;
-    w->LoadScene(4);
-    w.Frames(5);
-    SceneObject& dummy = *w.Find("/Dummy");
+    ClickTheDummysChest(w);
     Camera& camera = *w->scene().MainCamera();
-    const Vec3 screen = camera.WorldToScreenPoint(dummy.transform().FindDeep("chest")->position() + Vec3(0, 0.1f, 0));
-    w.input().MouseMove(Vec2(screen.x, screen.y));
-    w.input().MouseButtonDown(0);
-    w.Frames(1);
-    w.input().MouseButtonUp(0);
     bool shown = false;
     for (int frame = 0; frame < 200 && !shown; ++frame) {
         w.Frames(1);
