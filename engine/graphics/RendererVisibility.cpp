@@ -1,5 +1,7 @@
 #include "engine/graphics/RendererVisibility.h"
 
+#include <cstring>
+
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/graphics/Mesh.h"
@@ -73,19 +75,27 @@ void RendererVisibility::Notify(Renderer& r, bool visible) {
     }
 }
 
-const Bounds& RendererVisibility::BoxOf(Renderer& r, Box& box) {
-    if (box.stable && !box.stale && box.source.transform->poseVersion() == box.pose) {
-        const Bounds& now = box.source.mesh->bounds;
-        // A mesh edited in place (cloth) keeps its pointer but not its box.
-        if (now.center == box.meshBounds.center && now.extents == box.meshBounds.extents) return box.world;
-    }
+bool RendererVisibility::Box::Stayed() const {
+    if (!stable || stale || source.transform->poseVersion() != pose) return false;
+    // A mesh edited in place (cloth) keeps its pointer but not its box.
+    const Bounds& now = source.mesh->bounds;
+    return now.center == meshBounds.center && now.extents == meshBounds.extents;
+}
+
+void RendererVisibility::RemakeBox(Renderer& r, Box& box) {
     box.stale = false;
     box.stable = r.StableBounds(box.world, box.source) && box.source.transform && box.source.mesh;
     if (box.stable) {
         box.pose = box.source.transform->poseVersion();
         box.meshBounds = box.source.mesh->bounds;
     }
-    return box.world;
+}
+
+bool RendererVisibility::ViewsStayed() const {
+    if (views_.size() != lastViews_.size()) return false;
+    for (size_t i = 0; i < views_.size(); ++i)
+        if (std::memcmp(&views_[i], &lastViews_[i], sizeof(ViewFrustum)) != 0) return false;
+    return true;
 }
 
 void RendererVisibility::UpdateVisibility() {
@@ -93,6 +103,9 @@ void RendererVisibility::UpdateVisibility() {
     if (renderers_.empty()) return;
     views_.clear();
     for (const Camera* cam : Camera::Enabled(world())) views_.push_back(cam->frustum());
+    // The same box before the same views gives the same answer: while the
+    // cameras hold still, only what moved is tested again.
+    const bool viewsStayed = ViewsStayed();
     ++walking_;
     const size_t n = renderers_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -102,9 +115,15 @@ void RendererVisibility::UpdateVisibility() {
         if (!r) continue;
         bool seen = false;
         if (!views_.empty()) {
-            const Bounds& b = BoxOf(*r, boxes_[i]);
+            Box& box = boxes_[i];
+            if (box.Stayed()) {
+                if (viewsStayed && box.tested) continue;
+            } else {
+                RemakeBox(*r, box);
+            }
+            box.tested = true;
             for (const ViewFrustum& view : views_)
-                if (view.Sees(b)) {
+                if (view.Sees(box.world)) {
                     seen = true;
                     break;
                 }
@@ -114,6 +133,7 @@ void RendererVisibility::UpdateVisibility() {
         Notify(*r, seen);
     }
     --walking_;
+    lastViews_ = views_;
     if (walking_ == 0) Compact();
 }
 

@@ -50,13 +50,18 @@ private:
         uint32_t pose = 0;
         bool stable = false;  // false: ask the renderer every pass
         bool stale = true;    // its source changed since
+        bool tested = false;  // against the views of the last pass
+        /// Still what the renderer would say.
+        bool Stayed() const;
     };
-    const Bounds& BoxOf(Renderer& r, Box& box);
+    void RemakeBox(Renderer& r, Box& box);
+    bool ViewsStayed() const;
     void Notify(Renderer& r, bool visible);
     void Compact();
     std::vector<Renderer*> renderers_;
     std::vector<Box> boxes_;  // one for each entry of renderers_
-    std::vector<ViewFrustum> views_;  // of the enabled cameras, this pass
+    std::vector<ViewFrustum> views_;      // of the enabled cameras, this pass
+    std::vector<ViewFrustum> lastViews_;  // and the last one
     size_t holes_ = 0;
     int walking_ = 0;
 };
