@@ -52,7 +52,7 @@ constexpr int kShotFrames = 16;      // frames from one pull to the next (the pi
 constexpr int kStuckFrames =
     100;  // frames of stepping up to a creature that should bring the player on
 constexpr float kStuckSlack = 0.3f;  // metres the player must have come in that time
-constexpr float kKickDistance = 1;   // metres: a creature this near stands in kicking reach
+constexpr float kKickDistance = 1;   // metres: a creature this near stands in kicking reach (backed away from)
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -270,7 +270,13 @@ struct Autoplay::Story {
         // either: then the view aims too.
         const bool stepUp =
             nearest < kCloseRange && !lying && (nearest < kKickDistance || !Blocked(*player));
-        const bool facing = stepUp ? walker.StepUpTo(*aim, kKickCone) : walker.Aim(*aim, tolerance);
+        // Facing it the player stands and shoots into its body rather than
+        // stepping up to kick: a press with anything in kicking reach kicks,
+        // and the blow, a moment later, misses a creature that only grazed
+        // the reach. So one that comes right up is backed away from until
+        // it stands out of reach again, where the pull fires.
+        const float stick = nearest < kKickDistance ? -1.0f : 0.0f;
+        const bool facing = stepUp ? walker.StepUpTo(*aim, kKickCone, stick) : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
         const bool onTarget = steadyFrames >= kSteadyFrames;
         ++pullFrames;

@@ -138,9 +138,9 @@ bool PathWalker::LookAt(const engine::Vec3& point, float toleranceDegrees) {
     return false;
 }
 
-bool PathWalker::StepUpTo(const engine::Vec3& point, float toleranceDegrees) {
+bool PathWalker::StepUpTo(const engine::Vec3& point, float toleranceDegrees, float stick) {
     const bool facing = LookAt(point, toleranceDegrees);
-    SetAxis("Vertical", facing ? 1.0f : 0.0f, vertical_);
+    SetAxis("Vertical", facing ? stick : 0.0f, vertical_);
     return facing;
 }
 

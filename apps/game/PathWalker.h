@@ -31,8 +31,9 @@ public:
     /// `toleranceDegrees` of the way from the player to it (measured flat).
     bool LookAt(const engine::Vec3& point, float toleranceDegrees = 6);
     /// One frame of facing `point` as LookAt does and, once facing it,
-    /// stepping up to it with "Vertical"; true while facing it.
-    bool StepUpTo(const engine::Vec3& point, float toleranceDegrees);
+    /// pushing "Vertical" to `stick` (1 steps up to it, -1 backs away, 0
+    /// stands); true while facing it.
+    bool StepUpTo(const engine::Vec3& point, float toleranceDegrees, float stick = 1);
     /// One frame of turning the camera toward `point` with "Mouse X" and
     /// tilting it with "Mouse Y", standing still: the character aims at what
     /// the middle of the view shows. True once the view's centre lies within
