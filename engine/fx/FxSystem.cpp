@@ -12,6 +12,7 @@ constexpr size_t kMaxSpare = 64;
 constexpr size_t kMaxSpareParticles = 512;
 }  // namespace
 
+FxSystem::FxSystem(World& world) : WorldSystem(world) {}
 FxSystem::~FxSystem() = default;
 
 FxSystem& FxSystem::Get() { return World::Current().System<FxSystem>(); }
