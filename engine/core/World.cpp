@@ -116,7 +116,10 @@ World::Scope::Scope(World& w) : previous_(g_current) {
     g_current = &w;
 }
 World::Scope::~Scope() {
-    g_current = AliveOrLatest(previous_);
+    // The current world is always a live one (a world going away hands the
+    // part on), so a scope entered from the world it names, which is nearly
+    // every one, needs no search.
+    g_current = previous_ == g_current ? previous_ : AliveOrLatest(previous_);
 }
 
 // ------------------------------------------------------------------ objects
