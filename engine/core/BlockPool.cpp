@@ -12,6 +12,7 @@
 
 namespace engine::detail {
 
+#ifndef ENGINE_POOL_USES_HEAP
 namespace {
 
 constexpr size_t kStep = 16;
@@ -52,6 +53,7 @@ FreeBlock* Refill(size_t cls) {
 }
 
 }  // namespace
+#endif
 
 void* PoolAllocate(size_t size) {
 #ifdef ENGINE_POOL_USES_HEAP
@@ -70,9 +72,10 @@ void* PoolAllocate(size_t size) {
 void PoolFree(void* block, size_t size) noexcept {
     if (!block) return;
 #ifdef ENGINE_POOL_USES_HEAP
-    ::operator delete(block, size);
+    (void)size;
+    ::operator delete(block);
 #else
-    if (size > kPoolLargest) return ::operator delete(block, size);
+    if (size > kPoolLargest) return ::operator delete(block);
     FreeBlock*& head = ThreadLists().head[ClassOf(size)];
     auto* b = static_cast<FreeBlock*>(block);
     b->next = head;

@@ -116,7 +116,10 @@ World::Scope::Scope(World& w) : previous_(g_current) {
     g_current = &w;
 }
 World::Scope::~Scope() {
-    g_current = AliveOrLatest(previous_);
+    // The current world is always a live one (a world going away hands the
+    // part on), so a scope entered from the world it names, which is nearly
+    // every one, needs no search.
+    g_current = previous_ == g_current ? previous_ : AliveOrLatest(previous_);
 }
 
 // ------------------------------------------------------------------ objects
@@ -252,6 +255,10 @@ void World::ComponentAttached(Component& c) {
         newlyBuilt_.push_back(b);
     else
         Reconcile(*b);
+}
+
+void World::TriggerListenerAdded(SceneObject& o) {
+    for (auto& s : systems_) s->TriggerListenerAdded(o);
 }
 
 void World::Reconcile(Behaviour& b) {
@@ -461,6 +468,7 @@ void World::DestroyComponentNow(Component& c) {
         if (b->loaded_) b->OnDestroy();
         Forget(*b);
     }
+    if (c.class_->hooks & kHookTriggerEnter) --c.owner_->triggerListeners_;
     auto& comps = c.owner_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);

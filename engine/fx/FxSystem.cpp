@@ -6,10 +6,13 @@
 namespace engine {
 
 namespace {
-// Enough for the effects of a busy fight; more would only hold memory.
+// Enough for the effects of a busy fight; more, or bigger, would only hold
+// memory.
 constexpr size_t kMaxSpare = 64;
+constexpr size_t kMaxSpareParticles = 512;
 }  // namespace
 
+FxSystem::FxSystem(World& world) : WorldSystem(world) {}
 FxSystem::~FxSystem() = default;
 
 FxSystem& FxSystem::Get() { return World::Current().System<FxSystem>(); }
@@ -59,7 +62,7 @@ void FxSystem::TakeStorage(std::vector<Particle>& storage, size_t count) {
 }
 
 void FxSystem::KeepStorage(std::vector<Particle>&& storage) {
-    if (storage.capacity() == 0 || spare_.size() >= kMaxSpare) return;
+    if (storage.capacity() == 0 || storage.capacity() > kMaxSpareParticles || spare_.size() >= kMaxSpare) return;
     storage.clear();
     spare_.push_back(std::move(storage));
 }

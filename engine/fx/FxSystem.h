@@ -14,7 +14,8 @@ struct Particle;
 
 class FxSystem : public WorldSystem {
 public:
-    explicit FxSystem(World& world) : WorldSystem(world) {}
+    // Both out of line: the kept storage's element type is only declared here.
+    explicit FxSystem(World& world);
     ~FxSystem() override;
     static FxSystem& Get();
 
