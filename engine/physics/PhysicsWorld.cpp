@@ -29,10 +29,14 @@
 //   6. A kinematic body that nothing can touch (FitsRayOnly: no moving body
 //      or trigger on a layer its own meets, no joint to a moving body) is
 //      not in Bullet's world at all: its solid colliders sit in the ray-only
-//      tree of its layer, which only queries walk. Its moves wait until a
-//      query of that layer (the step needs none of them), and its velocity
-//      comes from its poses at the last two steps. Animated hit zones cost
-//      the simulation nothing this way.
+//      tree of its layer, which only queries walk. One alone on its
+//      transform with all its colliders there is watched through a list of
+//      its own (`rayMoved`): its moves wait for a query of its layer or the
+//      next step and are then copied in one pass that touches only its pose
+//      and its box (its colliders are placed when a query meets it). Its
+//      velocity comes from its poses at the last two steps, kept only when
+//      it moves. Animated hit zones cost the simulation and every other
+//      query nothing this way.
 
 #include <algorithm>
 #include <cmath>
@@ -315,6 +319,10 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
 bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return LoosenBox(lo, hi, box);
+}
+
+bool PhysicsWorld::Impl::LoosenBox(btVector3 lo, btVector3 hi, LooseBox& box) {
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
@@ -330,13 +338,6 @@ bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
 void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
     if (!b.inWorld) return;
     btRigidBody& body = *b.body;
-    if (b.rayOnly) {
-        if (b.rayLeaf && LoosenBox(body, b.loose)) {
-            btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
-            rayTrees[b.rayTree].update(b.rayLeaf, box);
-        }
-        return;
-    }
     if (!b.kinematic || !body.getBroadphaseHandle()) {
         dynamics.updateSingleAabb(&body);
         return;
@@ -353,7 +354,7 @@ bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
 }
 
 void PhysicsWorld::Impl::PlaceKinematicBodies() {
-    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);  // a body leaving the trees takes its pose along
+    if (!rayMoved.empty()) SyncRayMoved();  // a body leaving the trees takes its pose along
     placementDirty = false;
     pairLayers = 0;
     for (auto& b : bodies)
@@ -364,6 +365,43 @@ void PhysicsWorld::Impl::PlaceKinematicBodies() {
         if (!b->inWorld || FitsRayOnly(*b) == b->rayOnly) continue;
         RemoveBodyFromWorld(*b);
         AddBodyToWorld(*b);
+    }
+}
+
+namespace {
+
+/// A ray-only body's pose when step `step` was taken (counted from 1), for
+/// the last two steps; its moves are synced before every step, so the
+/// step count at a move tells which step first saw it.
+const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
+    const StepHistory& h = b.history;
+    if (h.moved < step) return b.body->getWorldTransform();
+    if (h.movedEarlier < step) return h.before;
+    return h.earlier;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
+    btRigidBody& body = *b.body;
+    if (pose == body.getWorldTransform()) return;
+    StepHistory& h = b.history;
+    if (h.moved != steps) {
+        h.earlier = h.before;
+        h.movedEarlier = h.moved;
+        h.before = body.getWorldTransform();
+        h.moved = steps;
+    }
+    body.setWorldTransform(pose);
+    b.placed = false;
+    if (!b.rayLeaf) return;
+    // The box of the shape at its new pose, from its box at rest: the
+    // shape itself stays untouched.
+    const btVector3 center = pose * ((b.localLo + b.localHi) * 0.5f);
+    const btVector3 half = pose.getBasis().absolute() * ((b.localHi - b.localLo) * 0.5f);
+    if (LoosenBox(center - half, center + half, b.loose)) {
+        btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
+        rayTrees[b.rayTree].update(b.rayLeaf, box);
     }
 }
 
@@ -378,7 +416,8 @@ void PhysicsWorld::Impl::BodyMotion(const BodyState& b, btVector3& linear, btVec
         return;
     }
     // What Bullet would have derived for it at the last step.
-    btTransformUtil::calculateVelocity(b.stepFrom, b.stepTo, stepDelta, linear, angular);
+    btTransformUtil::calculateVelocity(PoseAtStep(b, steps - 1), PoseAtStep(b, steps), stepDelta,
+                                       linear, angular);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
@@ -621,8 +660,10 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     b.loose = LooseBox{};
     const bool wasRayOnly = b.rayOnly;
     b.rayOnly = FitsRayOnly(b);
+    moversDirty = true;
+    rewatchDirty = true;
     if (b.rayOnly) {
-        if (!wasRayOnly) b.stepFrom = b.stepTo = b.body->getWorldTransform();
+        if (!wasRayOnly) b.history = StepHistory{};
         b.rayTree = b.layer;
         if (!b.children.empty()) {
             LoosenBox(*b.body, b.loose);
@@ -631,7 +672,10 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     } else {
         // Back from the ray-only trees: Bullet derives the first velocity
         // from the pose of the last step, not from one long past.
-        if (wasRayOnly) b.body->setInterpolationWorldTransform(b.stepTo);
+        if (wasRayOnly) {
+            b.body->setInterpolationWorldTransform(PoseAtStep(b, steps));
+            EnsurePlaced(b);
+        }
         dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
     if (b.kinematic)
@@ -653,6 +697,8 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
+    moversDirty = true;
+    rewatchDirty = true;
     if (b.rayLeaf) {
         rayTrees[b.rayTree].remove(b.rayLeaf);
         b.rayLeaf = nullptr;
@@ -744,6 +790,11 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
             dirty = true;
         }
     RemoveBodyFromWorld(*b);
+    if (b->batched) {
+        // What stays on its transform is synced by every query again.
+        b->record->transform->SetWatch(&moved, b->record);
+        b->batched = false;
+    }
     rb.SetState(nullptr);
     std::erase(b->record->bodies, b);
     Untrack(*b->record);
@@ -766,6 +817,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
         bodies[i]->index = i;
     }
     std::erase(writeOrder, b);
+    std::erase(movers, b);
     bodies.pop_back();
 }
 
@@ -902,6 +954,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         }
     }
     b.compound->recalculateLocalAabb();
+    b.scale = glm::abs(bt.lossyScale());
     b.selfContained = std::all_of(b.colliders.begin(), b.colliders.end(),
                                   [&](const ColliderState* c) { return c->record == b.record && !c->object; });
     // A body of one solid convex collider placed at its mass frame collides
@@ -910,6 +963,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     if (b.children.size() == 1 && b.children[0]->shape->isConvex() &&
         AtOrigin(b.children[0]->inBody))
         b.body->setCollisionShape(b.children[0]->shape.get());
+    b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), b.localLo, b.localHi);
 
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -941,6 +995,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
+    b.placed = true;
     const btTransform& w = b.body->getWorldTransform();
     for (ColliderState* c : b.colliders) {
         btTransform sw = w * c->inBody;
@@ -1109,7 +1164,7 @@ void PhysicsWorld::Impl::ProjectJoints() {
 
 void PhysicsWorld::Impl::FlushNow() {
     // Building reads bodies' poses: none may wait.
-    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);
+    if (!rayMoved.empty()) SyncRayMoved();
     dirty = false;
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
@@ -1134,7 +1189,6 @@ TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
 
 void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     if (!r.colliders.empty() || !r.bodies.empty()) return;
-    if (r.deferredSlot >= 0) Undefer(r);
     r.transform->SetWatch(nullptr, nullptr);
     size_t i = r.index;
     if (i + 1 != records.size()) {
@@ -1144,34 +1198,55 @@ void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     records.pop_back();
 }
 
-void PhysicsWorld::Impl::SyncMoved(uint32_t layers) {
+void PhysicsWorld::Impl::SyncMoved() {
     // One walk: a collider that moved to another body (or off one) only
     // marks what to rebuild, and the rebuild after it starts from the
     // bodies' new poses.
-    for (size_t i = 0; i < moved.size(); ++i) {
-        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
-        if (!Deferrable(record, layers)) {
-            SyncRecord(record);
-        } else if (record.deferredSlot < 0) {
-            record.deferredSlot = static_cast<int>(deferred.size());
-            deferred.push_back(&record);
-            for (const BodyState* b : record.bodies) deferredLayers |= 1u << b->layer;
-        }
-    }
+    for (size_t i = 0; i < moved.size(); ++i)
+        SyncRecord(*static_cast<TransformRecord*>(moved[i].watchTag()));
     moved.Clear();
     Flush();
 }
 
-bool PhysicsWorld::Impl::Deferrable(const TransformRecord& r, uint32_t layers) const {
-    // One body: every collider on its object is its own.
-    if (r.bodies.size() != 1) return false;
-    const BodyState& b = *r.bodies[0];
-    return b.rayOnly && b.inWorld && b.selfContained && !((layers >> b.layer) & 1u) &&
-           b.layer == b.object->layer();
+void PhysicsWorld::Impl::SyncRayMoved() {
+    // Only a layer change could send one of these elsewhere (and a change
+    // of scale rebuilds): short of that, the pose is all there is to copy.
+    const bool relayered = rayMoved.relayered();
+    for (size_t i = 0; i < rayMoved.size(); ++i) {
+        auto& record = *static_cast<TransformRecord*>(rayMoved[i].watchTag());
+        BodyState* b = record.bodies.size() == 1 ? record.bodies[0] : nullptr;
+        const bool asBatched = b && b->batched && Batchable(*b) &&
+                               !(relayered && b->layer != b->object->layer()) &&
+                               math::Equal(glm::abs(b->transform->lossyScale()), b->scale);
+        if (asBatched)
+            MoveRayOnly(*b, ObjectPose(*b->transform) * b->mass);
+        else
+            SyncRecord(record);
+    }
+    rayMoved.Clear();
+}
+
+bool PhysicsWorld::Impl::Batchable(const BodyState& b) const {
+    return b.rayOnly && b.inWorld && b.selfContained && b.record->bodies.size() == 1;
+}
+
+void PhysicsWorld::Impl::Rewatch() {
+    rewatchDirty = false;
+    batchLayers = 0;
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        const bool batch = Batchable(b);
+        if (batch != b.batched) {
+            b.batched = batch;
+            // A move still waiting on the old list is dropped with it: copy it.
+            b.transform->SetWatch(batch ? &rayMoved : &moved, b.record);
+            SyncRecord(*b.record);
+        }
+        if (b.batched) batchLayers |= 1u << b.layer;
+    }
 }
 
 void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
-    if (r.deferredSlot >= 0) Undefer(r);
     if (r.bodies.size() == 1 && r.bodies[0]->selfContained) {
         // The colliders here are all the body's own, on its object: only
         // their layer and scale can have changed with it.
@@ -1187,27 +1262,6 @@ void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
     }
     for (ColliderState* c : r.colliders) SyncCollider(*c);
     for (BodyState* b : r.bodies) SyncBody(*b);
-}
-
-void PhysicsWorld::Impl::SyncDeferred(uint32_t layers) {
-    for (size_t i = 0; i < deferred.size();) {
-        TransformRecord& r = *deferred[i];
-        bool seen = false;
-        for (const BodyState* b : r.bodies) seen = seen || ((layers >> b->layer) & 1u);
-        if (seen)
-            SyncRecord(r);  // takes it off: the last one comes to i
-        else
-            ++i;
-    }
-}
-
-void PhysicsWorld::Impl::Undefer(TransformRecord& r) {
-    const size_t i = static_cast<size_t>(r.deferredSlot);
-    deferred[i] = deferred.back();
-    deferred[i]->deferredSlot = static_cast<int>(i);
-    deferred.pop_back();
-    r.deferredSlot = -1;
-    if (deferred.empty()) deferredLayers = 0;
 }
 
 void PhysicsWorld::Impl::SyncColliderLayer(ColliderState& c, int layer) {
@@ -1275,6 +1329,11 @@ void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
 void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     SyncBodyLayer(b);
     btTransform w = ObjectPose(*b.transform) * b.mass;
+    if (b.rayOnly && b.inWorld) {
+        MoveRayOnly(b, w);
+        PlaceBodyColliders(b);
+        return;
+    }
     // Only the pose: Bullet derives a kinematic body's velocity from the
     // move since the last step, however many syncs it took.
     b.body->setWorldTransform(w);
@@ -1289,10 +1348,9 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
 void PhysicsWorld::Impl::WriteBack() {
     // Parents before children: writing a parent moves its children.
     writeOrder.clear();
-    for (auto& bp : bodies) {
-        if (bp->kinematic || !bp->inWorld) continue;
-        bp->depth = DepthOf(bp->rb->transform());
-        writeOrder.push_back(bp.get());
+    for (BodyState* b : movers) {
+        b->depth = DepthOf(*b->transform);
+        writeOrder.push_back(b);
     }
     // Ids are unique, so a plain sort is deterministic (and allocates nothing).
     std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
@@ -1311,23 +1369,26 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-    SyncTransforms(0);  // the simulation sees no ray-only body
+    // Every move before the step, ray-only ones too: the step count at a
+    // ray-only body's move is what its velocity is told by.
+    SyncTransforms();
+    ++steps;
     stepDelta = dt;
-    for (auto& bp : bodies) {
-        if (!bp->kinematic) {
-            bp->preVelocity = bp->body->getLinearVelocity();
-        } else if (bp->rayOnly) {
-            bp->stepFrom = bp->stepTo;
-            bp->stepTo = bp->record->deferredSlot >= 0 ? ObjectPose(*bp->transform) * bp->mass
-                                                       : bp->body->getWorldTransform();
-        }
-    }
+    if (moversDirty) FindMovers();
+    for (BodyState* b : movers) b->preVelocity = b->body->getLinearVelocity();
     triggerTouches.clear();
     dynamics.stepSimulation(dt, 0, dt);
     ProjectJoints();
     WriteBack();
     CollectContacts();
     DeliverContacts();
+}
+
+void PhysicsWorld::Impl::FindMovers() {
+    moversDirty = false;
+    movers.clear();
+    for (auto& bp : bodies)
+        if (!bp->kinematic && bp->inWorld) movers.push_back(bp.get());
 }
 
 // ------------------------------------------------------------------ contacts

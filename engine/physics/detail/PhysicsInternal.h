@@ -50,7 +50,16 @@ struct TransformRecord {
     size_t index = 0;  // in the world's record list
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
-    int deferredSlot = -1;  // place on the world's list of syncs that wait, -1 when not on it
+};
+
+/// The poses a kinematic body outside Bullet's world had at the latest
+/// steps, kept only when it moves: its velocity is that of its last step
+/// (see PhysicsWorld::Impl::BodyMotion), and a still body costs nothing.
+struct StepHistory {
+    btTransform before = btTransform::getIdentity();   ///< its pose before it moved after step `moved`
+    btTransform earlier = btTransform::getIdentity();  ///< the same for step `movedEarlier`
+    int64_t moved = -1;  ///< steps taken when it last moved; -1: not since it left Bullet's world
+    int64_t movedEarlier = -1;
 };
 
 /// The search tree of a mesh collider's triangles, unscaled.
@@ -130,16 +139,26 @@ struct BodyState {
     // A kinematic body that nothing can touch stays out of Bullet's world
     // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
     // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
-    // it has none), and its velocity comes from its last two step poses.
+    // it has none), and its velocity comes from the poses of its last steps.
     bool rayOnly = false;
+    // Its transform is watched through the ray-only list (see
+    // PhysicsWorld::Impl::rayMoved) rather than the one every query syncs.
+    bool batched = false;
+    // Its colliders' world shapes match its pose; a batched body's are placed
+    // when a query comes across it.
+    bool placed = true;
     int rayTree = 0;
     btDbvtNode* rayLeaf = nullptr;
-    btTransform stepFrom = btTransform::getIdentity();
-    btTransform stepTo = btTransform::getIdentity();
+    StepHistory history;
+    // The box of its solid shape in its mass frame, and the scale it was
+    // built at: a batched sync needs neither the shape nor the colliders.
+    btVector3 localLo{0, 0, 0};
+    btVector3 localHi{0, 0, 0};
+    Vec3 scale{1};
     int joints = 0;  // built joints on either side
     // Every collider of the body is on the body's own object and none is an
-    // object of Bullet's world (a trigger): its sync may wait (see
-    // PhysicsWorld::Impl::Deferrable). Kept by the body's rebuild.
+    // object of Bullet's world (a trigger): a ray-only one may be batched.
+    // Kept by the body's rebuild.
     bool selfContained = false;
 };
 
