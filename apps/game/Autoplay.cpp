@@ -165,6 +165,12 @@ struct Autoplay::Story {
         return nullptr;
     }
 
+    bool OneLiesDead() {
+        for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>())
+            if (life->lifes <= 0) return true;
+        return false;
+    }
+
     /// The nearest living creature within `reach` metres of the player.
     game::CharLife* NearestCreature(float reach) {
         SceneObject* player = Player();
@@ -181,12 +187,14 @@ struct Autoplay::Story {
         return best;
     }
 
-    /// Where a shot at `life`'s creature does most: its head, while it
-    /// stands and the player can see it; none otherwise.
-    std::optional<Vec3> Target(game::CharLife& life, const Vec3& eye) {
+    /// Where a shot at `life`'s creature does most: its head, while the
+    /// player can see it and it stands (or, with `lying`, lies knocked
+    /// down); none otherwise.
+    std::optional<Vec3> Target(game::CharLife& life, const Vec3& eye, bool lying) {
         auto* ragdoll = life.GetComponent<game::RagdollHelper>();
         auto* animator = life.GetComponent<engine::Animator>();
-        if (life.lifes <= 0 || (ragdoll && ragdoll->ragdolled()) || !animator) return std::nullopt;
+        if (life.lifes <= 0 || (ragdoll && ragdoll->ragdolled()) != lying || !animator)
+            return std::nullopt;
         engine::Transform* head = animator->GetBoneTransform(engine::HumanBone::Head);
         if (!head) return std::nullopt;
         const Vec3 at = head->position() + Vec3(0, 0.05f, 0);
@@ -200,19 +208,23 @@ struct Autoplay::Story {
     }
 
     /// The head of the nearest standing creature within kThreat metres that
-    /// the player can see, and its distance; none when there is none.
-    std::optional<Vec3> NearestThreat(const Vec3& me, float& distance) {
-        distance = kThreat;
-        std::optional<Vec3> aim;
-        for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
-            const float d = glm::length(life->transform().position() - me);
-            if (d >= distance) continue;
-            if (auto at = Target(*life, me + Vec3(0, kEyeHeight, 0))) {
-                distance = d;
-                aim = at;
+    /// the player can see, and its distance; failing that, of the nearest
+    /// knocked-down one within kCloseRange (`lying` says which). None when
+    /// there is neither.
+    std::optional<Vec3> NearestThreat(const Vec3& me, float& distance, bool& lying) {
+        for (lying = false;; lying = true) {
+            distance = lying ? kCloseRange : kThreat;
+            std::optional<Vec3> aim;
+            for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>()) {
+                const float d = glm::length(life->transform().position() - me);
+                if (d >= distance) continue;
+                if (auto at = Target(*life, me + Vec3(0, kEyeHeight, 0), lying)) {
+                    distance = d;
+                    aim = at;
+                }
             }
+            if (aim || lying) return aim;
         }
-        return aim;
     }
 
     /// One frame of fighting off the nearest creature that comes for the
@@ -228,7 +240,8 @@ struct Autoplay::Story {
             !player->GetComponent<game::HumUserController>())
             return StopFighting();
         float nearest = 0;
-        const std::optional<Vec3> aim = NearestThreat(player->transform().position(), nearest);
+        bool lying = false;
+        const std::optional<Vec3> aim = NearestThreat(player->transform().position(), nearest, lying);
         if (!aim) return StopFighting();
         if (++fightFrames * kFrame > kFightTime) {
             script.Fail("the creatures round the player were not fought off in " +
@@ -243,8 +256,11 @@ struct Autoplay::Story {
         // Near at hand the camera, hanging behind, would swing round the
         // player chasing a head, so the player faces the creature instead:
         // the level view then rests on its body.
-        const bool facing = nearest < kCloseRange ? walker.StepUpTo(*aim, kKickCone)
-                                                 : walker.Aim(*aim, tolerance);
+        // A body shot knocks a creature down: one lying near is finished
+        // off through the view before it stands up among the others; it
+        // lies too low to be kicked.
+        const bool facing = nearest < kCloseRange && !lying ? walker.StepUpTo(*aim, kKickCone)
+                                                            : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
         const bool onTarget = steadyFrames >= kSteadyFrames;
         ++pullFrames;
@@ -443,15 +459,15 @@ void Autoplay::Story::Build() {
     script.Add(B{"turned the camera round to the creatures that come",
                  "a creature to come within 25 m and the camera to face it", 40, [this] {
                      game::CharLife* creature = NearestCreature(kLookReach);
-                     if (!creature) return false;
+                     // The first that came may have been fought off while
+                     // the camera was still turning.
+                     if (!creature) return OneLiesDead();
                      return walker.LookAt(creature->transform().position(), 5);
                  }});
     script.Add(B{"shot the first creature that came: it lies dead",
                  "a creature to come near and fall to the player's shots", 60, [this] {
                      walker.Stop();
-                     for (game::CharLife* life : scene().FindObjectsOfType<game::CharLife>())
-                         if (life->lifes <= 0) return true;
-                     return false;
+                     return OneLiesDead();
                  }});
     SaveReloadAndCheck(L + "SavePoint", "on the square");
     script.Add(Walk("walked to the crate", L + "KeyShed/Crate"));

@@ -45,6 +45,7 @@ namespace engine {
 
 class Collider;
 class RigidBody;
+class Transform;
 
 struct RaycastHit {
     Vec3 point{0};   ///< world, metres

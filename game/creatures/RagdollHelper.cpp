@@ -29,6 +29,14 @@ void RagdollHelper::Describe(engine::Fields<RagdollHelper>& f) {
 void RagdollHelper::OnStart() {
     rgb = GetComponent<engine::RigidBody>();
     const Vec3 at = transform().position();
+    // Switching to the animated setup lifts the root half a metre over the
+    // hips and leaves the hips behind; putting only the root back would
+    // carry the hips half a metre under it. Until the animator first poses
+    // the rig (a frame with no physics step, or a creature knocked down in
+    // the step it starts in) the body would sink into the ground, and a
+    // ragdoll made then falls from under it.
+    engine::Transform* hipsBody = HipsBody();
+    const Vec3 hipsAt = hipsBody ? hipsBody->position() : Vec3(0);
     for (engine::CharacterJoint* j : sceneObject().GetComponentsInChildren<engine::CharacterJoint>()) {
         j->enableProjection = true;
         j->Refresh();
@@ -43,6 +51,12 @@ void RagdollHelper::OnStart() {
         hips = anim->GetBoneTransform(HumanBone::Hips);
     }
     transform().SetPosition(at);
+    if (hipsBody) hipsBody->SetPosition(hipsAt);
+}
+
+engine::Transform* RagdollHelper::HipsBody() {
+    const auto bodies = sceneObject().GetComponentsInChildren<engine::RigidBody>();
+    return bodies.size() < 2 ? nullptr : &bodies[1]->transform();
 }
 
 void RagdollHelper::setKinematic(bool newValue) {

@@ -64,6 +64,8 @@ public:
     void setKinematic(bool newValue);
 
 private:
+    /// The hips' body: the second rigid body in the engine's order.
+    engine::Transform* HipsBody();
     void CaptureLyingPose();
     void Recentre();
     void TurnRootAlongBody();

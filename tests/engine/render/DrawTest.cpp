@@ -4,8 +4,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "engine/platform/AdService.h"
 #include "engine/platform/ScreenCapture.h"
@@ -23,6 +25,15 @@ namespace {
 
 Mat4 At3(const Vec3& p, float size = 1.0f) {
     return glm::scale(glm::translate(Mat4(1), p), Vec3(size));
+}
+
+/// Every file and folder below `root`, sorted.
+std::vector<std::filesystem::path> FilesBelow(const std::filesystem::path& root) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace
@@ -167,12 +178,14 @@ TEST_F(DisplayTest, CaptureWritesTheRenderedFrameAtSupersizeTimesTheScreen) {
 
 TEST_F(DisplayTest, CaptureIntoMissingFolderFailsAndLeavesNoFile) {
     AddCamera();
-    std::string path = (dataDir.path() / "no-such-folder" / "shot.png").string();
-    render->RequestCapture(path, 1);
+    const std::filesystem::path folder = dataDir.path() / "no-such-folder";
+    const std::vector<std::filesystem::path> before = FilesBelow(dataDir.path());
+    render->RequestCapture((folder / "shot.png").string(), 1);
     world->StepFrame(0.02f);
     EXPECT_EQ(render->capturesFailed(), 1);
-    EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the folder is not made on the way";
+    // Whatever name the temporary file goes by, nothing of the write is left.
+    EXPECT_EQ(FilesBelow(dataDir.path()), before);
     EXPECT_TRUE(world->logLines().empty()) << "capture problems go to stderr, not the game's log";
 }
 

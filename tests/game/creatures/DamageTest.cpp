@@ -9,6 +9,8 @@
 #include "game/creatures/CharLife.h"
 #include "game/creatures/RagdollHelper.h"
 #include "game/creatures/ThirdPersonCharacterForKovra.h"
+#include "game/player/WeaponGun.h"
+#include "tests/game/creatures/CreatureFixture.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -119,4 +121,51 @@ TEST(DamageModel, ACreatureFallenOutOfTheWorldGoes) {
     b.root->transform().SetPosition(Vec3(0, -1000.5f, 0));
     b.w.Frames(1);
     EXPECT_FALSE(b.w.Find("/Creature"));
+}
+
+namespace {
+
+/// A pistol whose muzzle looks at `target` from `metres` away along `from`.
+game::WeaponGun& AimPistol(SceneObject& pistol, const Vec3& target, const Vec3& from,
+                           float metres = 4) {
+    auto& gun = *pistol.GetComponent<game::WeaponGun>();
+    const Quat facing = math::LookRotation(-from);
+    const Vec3 muzzleInGun =
+        pistol.transform().InverseTransformPoint(gun.gunBuletStart->position());
+    pistol.transform().SetRotation(facing);
+    pistol.transform().SetPosition(target + from * metres - facing * muzzleInGun);
+    return gun;
+}
+
+}  // namespace
+
+// The root capsule wraps the whole body and carries no receiver of its own:
+// a shot must pass it and land on the limb it was aimed at, whichever side
+// it comes from, or a shot at the head would count for nothing.
+TEST(DamageModel, AShotAtACreatureLandsOnTheLimbAimedAtWithItsMultiplier) {
+    const struct {
+        const char* part;
+        Vec3 from;
+        float multiplier;
+    } cases[] = {{"head", Vec3(0, 0, 1), 5},       {"head", Vec3(1, 0, 0), 5},
+                 {"head", Vec3(0, 0, -1), 5},      {"chest", Vec3(0, 0, 1), 2},
+                 {"hips", Vec3(0, 0, 1), 2},       {"lower_leg_l", Vec3(0, 0, 1), 1},
+                 {"upper_leg_r", Vec3(1, 0, 0), 1}};
+    for (const auto& c : cases) {
+        creature_test::CreatureWorld w;
+        SceneObject& zombie = w.SpawnBody(Vec3(0, 0, 0));
+        SceneObject& pistol = w->Instantiate(w->Template("templates/guns/Pistol.json"),
+                                             Vec3(0, 0, 20), math::Identity());
+        w.Frames(3);
+        auto& life = *zombie.GetComponent<CharLife>();
+        Collider& limb =
+            *zombie.transform().FindDeep(c.part)->sceneObject().GetComponent<Collider>();
+        game::WeaponGun& gun = AimPistol(pistol, limb.bounds().center, c.from);
+        gun.SetPatronesCount(1);
+        gun.Switch(true);
+        gun.ManualFixedUpdate();
+        ASSERT_EQ(gun.PatronesCount(), 0) << c.part;
+        EXPECT_FLOAT_EQ(life.damageSummari, gun.power * c.multiplier)
+            << c.part << " from " << c.from.x << ", " << c.from.z;
+    }
 }

@@ -11,6 +11,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
+#include "game/creatures/BodyPartDamage.h"
 #include "tests/game/creatures/CreatureFixture.h"
 
 using namespace engine;
@@ -188,4 +189,45 @@ TEST(Ragdolls, AKnockedDownCreatureComesToRestOnTheBoxesUnderIt) {
     EXPECT_GT(zombie.transform().Find("hips")->position().y, 1.0f) << "lying on the step's top at 1 m";
     EXPECT_NE(std::find(hits.begin(), hits.end(), "Step"), hits.end());
     EXPECT_EQ(std::find(hits.begin(), hits.end(), "Floor"), hits.end());
+}
+
+// A creature starts in whichever step comes first: a frame may run no
+// physics step at all, so its animator has not posed it yet when it is drawn
+// or shot. Starting must leave the rig where it stood, or the body shows
+// sunk into the ground and a knock-down then drops the limbs through it.
+TEST(Ragdolls, ACreatureShotDownInItsFirstFrameLiesOnTheGround) {
+    const struct {
+        float firstFrame;  ///< seconds; under one physics step of 0.02 s runs none
+        const char* what;
+    } cases[] = {{0.02f, "a first frame with a physics step"},
+                 {0.005f, "a first frame without one"}};
+    for (const auto& c : cases) {
+        CreatureWorld w;
+        SceneObject& zombie = w.SpawnBody(Vec3(0, 0, -6));
+        Transform& hips = *zombie.transform().Find("hips");
+        const float standing = hips.position().y;
+        w.Frames(1, c.firstFrame);
+        EXPECT_NEAR(hips.position().y, standing, 0.1f) << c.what << ": the hips stay over the feet";
+        // Heavy enough to knock it over, not to kill it.
+        zombie.transform()
+            .FindDeep("head")
+            ->sceneObject()
+            .GetComponent<game::BodyPartDamage>()
+            ->SetDamage(2, Vec3(0, 0, 20));
+        w.Frames(1);
+        ASSERT_TRUE(Part<RagdollHelper>(zombie).ragdolled()) << c.what;
+        std::vector<Collider*> body;
+        for (const char* part : {"hips", "chest", "head"})
+            body.push_back(
+                zombie.transform().FindDeep(part)->sceneObject().GetComponent<Collider>());
+        float lowest = 1;
+        for (int frame = 0; frame < 100; ++frame) {
+            w.Frames(1);
+            for (Collider* part : body) lowest = std::min(lowest, part->bounds().min().y);
+        }
+        // A few centimetres for the bounds of a turned box, which reach past its corners.
+        EXPECT_GT(lowest, -0.06f) << c.what << ": the body stays over the floor on the way down";
+        EXPECT_GT(hips.position().y, 0.05f) << c.what;
+        EXPECT_LT(hips.position().y, 0.5f) << c.what << ": lying";
+    }
 }
