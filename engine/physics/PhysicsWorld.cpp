@@ -63,6 +63,7 @@ namespace {
 constexpr float kTouchDistance = 0.0f;  // a new pair counts once the surfaces meet
 constexpr float kRestSpeed = 0.05f;     // m/s below which a contact uses static friction
 constexpr float kPoseEpsilon = 1e-5f;
+constexpr size_t kSyncAhead = 4;  // bodies the ray-only pass looks ahead
 
 PhysicsObject* InfoOf(const btCollisionObject* o) {
     return static_cast<PhysicsObject*>(o->getUserPointer());
@@ -154,6 +155,21 @@ bool AtOrigin(const btTransform& t) {
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+// A watched transform's tag is its record, or, while its body is batched,
+// the body itself with the lowest bit set: the ray-only pass reaches the
+// body without going through the record and its lists.
+void* BatchTag(BodyState& b) { return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&b) | 1u); }
+
+BodyState* BatchedBodyOf(void* tag) {
+    const auto bits = reinterpret_cast<uintptr_t>(tag);
+    return bits & 1u ? reinterpret_cast<BodyState*>(bits & ~uintptr_t(1)) : nullptr;
+}
+
+TransformRecord& RecordOf(void* tag) {
+    if (BodyState* b = BatchedBodyOf(tag)) return *b->record;
+    return *static_cast<TransformRecord*>(tag);
 }
 
 }  // namespace
@@ -375,7 +391,7 @@ namespace {
 /// step count at a move tells which step first saw it.
 const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
     const StepHistory& h = b.history;
-    if (h.moved < step) return b.body->getWorldTransform();
+    if (h.moved < step) return b.pose;
     if (h.movedEarlier < step) return h.before;
     return h.earlier;
 }
@@ -383,16 +399,16 @@ const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
 }  // namespace
 
 void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
-    btRigidBody& body = *b.body;
-    if (pose == body.getWorldTransform()) return;
+    if (pose == b.pose) return;
     StepHistory& h = b.history;
     if (h.moved != steps) {
         h.earlier = h.before;
         h.movedEarlier = h.moved;
-        h.before = body.getWorldTransform();
+        h.before = b.pose;
         h.moved = steps;
     }
-    body.setWorldTransform(pose);
+    b.pose = pose;
+    b.bodyStale = true;
     b.placed = false;
     if (!b.rayLeaf) return;
     // The box of the shape at its new pose, from its box at rest: the
@@ -657,6 +673,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
+    CommitPose(b);
     b.loose = LooseBox{};
     const bool wasRayOnly = b.rayOnly;
     b.rayOnly = FitsRayOnly(b);
@@ -664,6 +681,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     rewatchDirty = true;
     if (b.rayOnly) {
         if (!wasRayOnly) b.history = StepHistory{};
+        b.pose = b.body->getWorldTransform();
         b.rayTree = b.layer;
         if (!b.children.empty()) {
             LoosenBox(*b.body, b.loose);
@@ -697,6 +715,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
+    CommitPose(b);
     moversDirty = true;
     rewatchDirty = true;
     if (b.rayLeaf) {
@@ -860,6 +879,7 @@ float VolumeOf(const ColliderState& c) {
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     RigidBody& rb = *b.rb;
     bool wasIn = b.inWorld;
+    CommitPose(b);
     RemoveBodyFromWorld(b);
     (void)wasIn;
     // The collider shapes may be rebuilt below; the body must not point at one.
@@ -995,6 +1015,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
+    CommitPose(b);
     b.placed = true;
     const btTransform& w = b.body->getWorldTransform();
     for (ColliderState* c : b.colliders) {
@@ -1178,7 +1199,7 @@ void PhysicsWorld::Impl::FlushNow() {
 }
 
 TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
-    if (void* tag = t.watchTag()) return *static_cast<TransformRecord*>(tag);
+    if (void* tag = t.watchTag()) return RecordOf(tag);
     auto record = std::make_unique<TransformRecord>();
     record->transform = &t;
     record->index = records.size();
@@ -1203,7 +1224,7 @@ void PhysicsWorld::Impl::SyncMoved() {
     // marks what to rebuild, and the rebuild after it starts from the
     // bodies' new poses.
     for (size_t i = 0; i < moved.size(); ++i)
-        SyncRecord(*static_cast<TransformRecord*>(moved[i].watchTag()));
+        SyncRecord(RecordOf(moved[i].watchTag()));
     moved.Clear();
     Flush();
 }
@@ -1212,16 +1233,30 @@ void PhysicsWorld::Impl::SyncRayMoved() {
     // Only a layer change could send one of these elsewhere (and a change
     // of scale rebuilds): short of that, the pose is all there is to copy.
     const bool relayered = rayMoved.relayered();
-    for (size_t i = 0; i < rayMoved.size(); ++i) {
-        auto& record = *static_cast<TransformRecord*>(rayMoved[i].watchTag());
-        BodyState* b = record.bodies.size() == 1 ? record.bodies[0] : nullptr;
-        const bool asBatched = b && b->batched && Batchable(*b) &&
+    const size_t n = rayMoved.size();
+    for (size_t i = 0; i < n; ++i) {
+        // A crowd of zones is scattered over the heap and each one's copy is
+        // short: ask for the transform and then the body of the ones a few
+        // places ahead, so that their memory arrives while this one is done.
+        if (i + 2 * kSyncAhead < n) __builtin_prefetch(&rayMoved[i + 2 * kSyncAhead]);
+        if (i + kSyncAhead < n)
+            if (BodyState* ahead = BatchedBodyOf(rayMoved[i + kSyncAhead].watchTag())) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 192);
+            }
+        void* tag = rayMoved[i].watchTag();
+        BodyState* b = BatchedBodyOf(tag);
+        // Whether it is still alone on its transform is for the re-watch to
+        // find out (see Rewatch), which syncs the whole record as it moves it.
+        const bool asBatched = b && b->rayOnly && b->inWorld && b->selfContained &&
                                !(relayered && b->layer != b->object->layer()) &&
                                math::Equal(glm::abs(b->transform->lossyScale()), b->scale);
         if (asBatched)
             MoveRayOnly(*b, ObjectPose(*b->transform) * b->mass);
         else
-            SyncRecord(record);
+            SyncRecord(RecordOf(tag));
     }
     rayMoved.Clear();
 }
@@ -1239,7 +1274,10 @@ void PhysicsWorld::Impl::Rewatch() {
         if (batch != b.batched) {
             b.batched = batch;
             // A move still waiting on the old list is dropped with it: copy it.
-            b.transform->SetWatch(batch ? &rayMoved : &moved, b.record);
+            if (batch)
+                b.transform->SetWatch(&rayMoved, BatchTag(b));
+            else
+                b.transform->SetWatch(&moved, b.record);
             SyncRecord(*b.record);
         }
         if (b.batched) batchLayers |= 1u << b.layer;

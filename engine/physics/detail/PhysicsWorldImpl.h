@@ -145,6 +145,12 @@ struct PhysicsWorld::Impl {
     void EnsurePlaced(physics_detail::BodyState& b) {
         if (!b.placed) PlaceBodyColliders(b);
     }
+    /// Gives Bullet's body a ray-only body's latest pose before it is read.
+    static void CommitPose(physics_detail::BodyState& b) {
+        if (!b.bodyStale) return;
+        b.body->setWorldTransform(b.pose);
+        b.bodyStale = false;
+    }
     /// Steps taken; a ray-only body's moves are told apart by it.
     int64_t steps = 0;
     /// Whether a body in the world may live in the ray-only trees: kinematic,
