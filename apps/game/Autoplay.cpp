@@ -49,6 +49,10 @@ constexpr int kPullFrames = 4;       // frames "Fire1" is held for one shot
 constexpr float kHeadRadius = 0.1f;  // metres of a creature's head the view must rest on
 constexpr int kSteadyFrames = 5;     // frames the view rests on a head before the pull
 constexpr int kShotFrames = 16;      // frames from one pull to the next (the pistol's interval)
+constexpr int kStuckFrames =
+    100;  // frames of stepping up to a creature that should bring the player on
+constexpr float kStuckSlack = 0.3f;  // metres the player must have come in that time
+constexpr float kKickDistance = 1;   // metres: a creature this near stands in kicking reach
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
@@ -120,6 +124,9 @@ struct Autoplay::Story {
     int fightFrames = 0;  // frames of the fight going on, 0 when none
     int pullFrames = 0;   // frames since "Fire1" was last pulled
     int steadyFrames = 0; // frames the view has been on the target
+    int stepFrames = 0;   // frames of stepping up since stepFrom
+    Vec3 stepFrom{0};     // where the player stood when stepping up began
+    bool blocked = false;    // stepping up brought the player no nearer in this fight
     std::string walkedTo;    // the goal of the latest walk
     float walkedWithin = 0;  // ... and how near it the walk ended
     int unoffered = 0;       // frames the action panel has not offered what is wanted
@@ -258,9 +265,12 @@ struct Autoplay::Story {
         // the level view then rests on its body.
         // A body shot knocks a creature down: one lying near is finished
         // off through the view before it stands up among the others; it
-        // lies too low to be kicked.
-        const bool facing = nearest < kCloseRange && !lying ? walker.StepUpTo(*aim, kKickCone)
-                                                            : walker.Aim(*aim, tolerance);
+        // lies too low to be kicked. Something in the way (a body lying
+        // between) can hold the player off a creature that cannot come on
+        // either: then the view aims too.
+        const bool stepUp =
+            nearest < kCloseRange && !lying && (nearest < kKickDistance || !Blocked(*player));
+        const bool facing = stepUp ? walker.StepUpTo(*aim, kKickCone) : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
         const bool onTarget = steadyFrames >= kSteadyFrames;
         ++pullFrames;
@@ -278,7 +288,21 @@ struct Autoplay::Story {
             walker.Stop();
         }
         fightFrames = 0;
+        stepFrames = 0;
+        blocked = false;
         return false;
+    }
+
+    /// Whether stepping up to the creature has stopped bringing the player
+    /// on; it stays so for the rest of the fight.
+    bool Blocked(SceneObject& player) {
+        const Vec3 at = player.transform().position();
+        if (stepFrames++ == 0) stepFrom = at;
+        if (stepFrames >= kStuckFrames) {
+            blocked = blocked || FlatDistance(at, stepFrom) < kStuckSlack;
+            stepFrames = 0;
+        }
+        return blocked;
     }
 
     // ---- the kinds of beat

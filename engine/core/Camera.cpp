@@ -1,5 +1,7 @@
 #include "engine/core/Camera.h"
 
+#include <cmath>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -81,9 +83,18 @@ ViewFrustum Camera::frustum() const {
 }
 
 ViewFrustum::ViewFrustum(const Vec4 (&p)[6]) {
+    // The lanes after the sixth plane stay zero: 0 + 0 < 0 never holds.
+    for (Group& g : groups) g = Group{};
     for (int i = 0; i < 6; ++i) {
-        planes[i] = p[i];
-        reach[i] = glm::abs(Vec3(p[i]));
+        Group& g = groups[i / 4];
+        const int lane = i % 4;
+        g.nx[lane] = p[i].x;
+        g.ny[lane] = p[i].y;
+        g.nz[lane] = p[i].z;
+        g.d[lane] = p[i].w;
+        g.ax[lane] = std::abs(p[i].x);
+        g.ay[lane] = std::abs(p[i].y);
+        g.az[lane] = std::abs(p[i].z);
     }
 }
 

@@ -16,21 +16,35 @@ class Fields;
 /// A camera's view volume at one moment, as six planes. Testing many boxes
 /// against one view builds it once instead of once a box.
 struct ViewFrustum {
-    Vec4 planes[6];
-    /// Each plane's normal with its signs dropped: a box's reach toward a
-    /// plane needs it for every box tested, so it is taken once a view.
-    Vec3 reach[6];
+    // Four planes side by side in one SIMD register (a g++ / clang vector
+    // type): the six planes and two that every box passes fill two of them,
+    // so a box meets all planes in a handful of instructions instead of
+    // plane by plane. The compiler does not find this on its own.
+    typedef float Lanes __attribute__((vector_size(16)));
+    typedef int LaneMask __attribute__((vector_size(16)));
+    static constexpr int kGroups = 2;
+    /// Plane n·p + d = 0 with the inside where it is positive, four at a
+    /// time; a is n with its signs dropped: a box's reach toward the plane
+    /// needs it for every box tested, so it is taken once a view.
+    struct Group {
+        Lanes nx, ny, nz, d, ax, ay, az;
+    };
+    Group groups[kGroups];
     explicit ViewFrustum(const Vec4 (&p)[6]);
     /// Whether any part of a world-space box lies inside.
     bool Sees(const Bounds& worldBounds) const {
         // A box is outside when it lies wholly behind one plane. Inline: the
         // visibility pass asks this of every renderer every frame.
-        for (int i = 0; i < 6; ++i) {
-            const Vec4& p = planes[i];
-            float r = glm::dot(worldBounds.extents, reach[i]);
-            if (glm::dot(Vec3(p), worldBounds.center) + p.w + r < 0) return false;
+        const Vec3& c = worldBounds.center;
+        const Vec3& e = worldBounds.extents;
+        const Lanes cx = {c.x, c.x, c.x, c.x}, cy = {c.y, c.y, c.y, c.y}, cz = {c.z, c.z, c.z, c.z};
+        const Lanes ex = {e.x, e.x, e.x, e.x}, ey = {e.y, e.y, e.y, e.y}, ez = {e.z, e.z, e.z, e.z};
+        LaneMask outside{};
+        for (const Group& g : groups) {
+            Lanes reach = g.ax * ex + g.ay * ey + g.az * ez;
+            outside |= (g.nx * cx + g.ny * cy + g.nz * cz) + g.d + reach < 0;
         }
-        return true;
+        return (outside[0] | outside[1] | outside[2] | outside[3]) == 0;
     }
 };
 

@@ -5,6 +5,13 @@
 
 namespace engine {
 
+namespace detail {
+uint32_t NextClassId() {
+    static std::atomic<uint32_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
 Component::~Component() = default;
 
 Transform& Component::transform() const {

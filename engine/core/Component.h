@@ -3,6 +3,8 @@
 // its object; game code derives from Behaviour (Behaviour.h), which adds the
 // enabled flag and the lifecycle hooks.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +40,8 @@ struct ComponentClass {
     const char* cppName = "";
     uint32_t hooks = 0;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    /// Dense number of the class in this process, for tables by class.
+    uint32_t id = 0;
 };
 
 template <class T>
@@ -63,6 +67,8 @@ public:
     T* GetComponentInParent() const;
 
     const ComponentClass& componentClass() const { return *class_; }
+    /// The class's id; one no class has while the component is not attached.
+    uint32_t classId() const { return class_ ? class_->id : UINT32_MAX; }
     /// True when this component is exactly of class T (no derived match).
     template <class T>
     bool IsExactly() const {
@@ -92,12 +98,58 @@ std::unique_ptr<Component> CloneAs(const Component& c) {
 }
 template <class T>
 uint32_t HookMaskOf();
+uint32_t NextClassId();
 }  // namespace detail
 
 template <class T>
 const ComponentClass& ClassOf() {
-    static const ComponentClass cls{typeid(T).name(), detail::HookMaskOf<T>(), &detail::CloneAs<T>};
+    static const ComponentClass cls{typeid(T).name(), detail::HookMaskOf<T>(), &detail::CloneAs<T>,
+                                    detail::NextClassId()};
     return cls;
+}
+
+namespace detail {
+/// What each component class has answered to "is it a T?", by class id:
+/// whether a component is a T depends on its class alone, and lookups ask
+/// it of every component they pass. A failed dynamic_cast walks the class
+/// tree comparing type names, which made the scene searches and the
+/// component lookups of a shot cost more than the shot itself.
+constexpr uint32_t kCastMemoClasses = 512;
+enum CastAnswer : uint8_t { kCastUnknown = 0, kCastNo = 1, kCastYes = 2 };
+template <class T>
+std::array<std::atomic<uint8_t>, kCastMemoClasses>& CastMemo() {
+    static std::array<std::atomic<uint8_t>, kCastMemoClasses> memo{};
+    return memo;
+}
+}  // namespace detail
+
+/// `c` as a T (derived types match), or null: dynamic_cast, remembered per
+/// class.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    constexpr bool kComponent = std::is_base_of_v<Component, T>;
+    if constexpr (kComponent)
+        if (c->IsExactly<T>()) return static_cast<T*>(c);
+    if constexpr (kComponent && std::is_final_v<T>) {
+        return nullptr;
+    } else {
+        const uint32_t id = c->classId();
+        if (id >= detail::kCastMemoClasses) return dynamic_cast<T*>(c);
+        std::atomic<uint8_t>& known = detail::CastMemo<T>()[id];
+        const uint8_t answer = known.load(std::memory_order_relaxed);
+        if (answer == detail::kCastNo) return nullptr;
+        // A class that is a T is one along a fixed path of bases.
+        if constexpr (kComponent)
+            if (answer == detail::kCastYes) return static_cast<T*>(c);
+        T* t = dynamic_cast<T*>(c);
+        known.store(t ? detail::kCastYes : detail::kCastNo, std::memory_order_relaxed);
+        return t;
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<T>(const_cast<Component*>(c));
 }
 
 }  // namespace engine

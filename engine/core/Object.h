@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class Object;
@@ -20,6 +22,7 @@ namespace detail {
 /// Shared between an object and every Ref to it; outlives the object while
 /// any Ref remains.
 struct LifeToken {
+    ENGINE_POOLED_ALLOCATION
     Object* target = nullptr;
     uint32_t refs = 0;
 };
@@ -37,6 +40,7 @@ CloneFixups*& ActiveCloneFixups();
 
 class Object {
 public:
+    ENGINE_POOLED_ALLOCATION
     Object() = default;
     // A copy is a new object: identity is never copied.
     Object(const Object&) {}

@@ -78,7 +78,7 @@ Camera* Scene::MainCamera() const {
     for (auto& o : objects_) {
         if (!o || o->destroyed_ || !o->activeInHierarchy() || o->tag() != "MainCamera") continue;
         for (auto& c : o->components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->enabled()) return cam;
+            if (auto* cam = ComponentCast<Camera>(c.get()); cam && cam->enabled()) return cam;
     }
     return nullptr;
 }

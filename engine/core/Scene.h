@@ -80,7 +80,7 @@ void Scene::ForEachObjectOfType(F&& f) const {
     for (auto& o : objects_) {
         if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+            if (T* t = ComponentCast<T>(c.get())) f(*t);
     }
 }
 
@@ -96,7 +96,7 @@ T* Scene::FindObjectOfType() const {
     for (auto& o : objects_) {
         if (!o || o->destroyed_ || !o->activeInHierarchy()) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
 }

@@ -12,6 +12,9 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
     transform_ = t.get();
     t->owner_ = this;
     t->class_ = &ClassOf<Transform>();
+    // Room for the few components most objects get, so adding them does
+    // not move the list again and again.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 

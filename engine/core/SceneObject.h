@@ -60,20 +60,15 @@ public:
     /// or null.
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_) {
-            // The class check is cheap and settles the common case; only a
-            // class that may have subclasses needs the cast.
-            if (c->IsExactly<T>()) return static_cast<T*>(c.get());
-            if constexpr (!std::is_final_v<T>)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        }
+        for (auto& c : components_)
+            if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// Self first, then depth-first in child order; skips inactive objects
@@ -112,7 +107,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* c : transform_->children())
             c->sceneObject().CollectInChildren(out, includeInactive);
     }

@@ -116,7 +116,10 @@ World::Scope::Scope(World& w) : previous_(g_current) {
     g_current = &w;
 }
 World::Scope::~Scope() {
-    g_current = AliveOrLatest(previous_);
+    // The current world is always a live one (a world going away hands the
+    // part on), so a scope entered from the world it names, which is nearly
+    // every one, needs no search.
+    g_current = previous_ == g_current ? previous_ : AliveOrLatest(previous_);
 }
 
 // ------------------------------------------------------------------ objects
@@ -237,7 +240,7 @@ void World::Destroy(Component& c, float delay) {
 // ------------------------------------------------------------------ lifecycle
 
 void World::ComponentAttached(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = ComponentCast<Behaviour>(&c);
     // A component added to an object that is being destroyed goes with it
     // and never runs.
     if (!b || c.owner_->destroyed_) return;
@@ -278,14 +281,14 @@ void World::Reconcile(Behaviour& b) {
 void World::ReconcileObject(SceneObject& o) {
     // By index: a hook may add components to this very object.
     for (size_t i = 1; i < o.components_.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(o.components_[i].get())) Reconcile(*b);
+        if (auto* b = ComponentCast<Behaviour>(o.components_[i].get())) Reconcile(*b);
 }
 
 void World::ActivityChanged(SceneObject& o) {
     Scope scope(*this);
     if (!o.activeInHierarchy()) {
         for (size_t i = 1; i < o.components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o.components_[i].get())) StopSequences(*b, 0);
+            if (auto* b = ComponentCast<Behaviour>(o.components_[i].get())) StopSequences(*b, 0);
     }
     if (building_ > 0) return;
     ReconcileObject(o);
@@ -430,7 +433,7 @@ void World::DestroyNow(SceneObject& root) {
     for (SceneObject* o : dying) o->destroyed_ = true;
     for (SceneObject* o : dying)
         for (size_t i = 1; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get()))
+            if (auto* b = ComponentCast<Behaviour>(o->components_[i].get()))
                 behaviours.push_back(b);
     for (Behaviour* b : behaviours) {
         if (!b->enableDelivered_) continue;
@@ -453,7 +456,7 @@ void World::DestroyNow(SceneObject& root) {
 void World::DestroyComponentNow(Component& c) {
     if (c.destroyed_ || !c.owner_ || c.owner_->destroyed_) return;
     c.destroyed_ = true;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentCast<Behaviour>(&c)) {
         if (b->enableDelivered_) {
             b->enableDelivered_ = false;
             b->OnDisable();

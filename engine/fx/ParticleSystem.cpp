@@ -49,12 +49,19 @@ void ParticleSystem::Describe(Fields<ParticleSystem>& f) {
     f.Method("Emit", &ParticleSystem::Emit);
 }
 
+ParticleSystem::~ParticleSystem() {
+    // Normally gone from the list at OnDisable already.
+    if (state_.fxSlot >= 0 && owner_)
+        if (auto* fx = world().FindSystem<FxSystem>()) fx->Remove(*this);
+}
+
 void ParticleSystem::OnEnable() {
+    FxSystem& fx = world().System<FxSystem>();
     // Room for every particle it may hold, now: an effect made for a hit
     // (blood that sprays over a few frames) must not allocate in the frames
     // after it.
-    if (maxParticles > 0) state_.particles.reserve(static_cast<size_t>(maxParticles));
-    world().System<FxSystem>().Add(*this);
+    if (maxParticles > 0) fx.TakeStorage(state_.particles, static_cast<size_t>(maxParticles));
+    fx.Add(*this);
     if (playOnAwake) Play();
 }
 
@@ -62,6 +69,10 @@ void ParticleSystem::OnDisable() {
     world().System<FxSystem>().Remove(*this);
     Stop();
     Clear();
+}
+
+void ParticleSystem::OnDestroy() {
+    if (auto* fx = world().FindSystem<FxSystem>()) fx->KeepStorage(std::move(state_.particles));
 }
 
 void ParticleSystem::OnFrame() { Simulate(Time::Delta()); }

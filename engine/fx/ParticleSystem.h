@@ -72,11 +72,16 @@ public:
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
     float lengthScale = 2;  ///< Stretch: length of a particle along its motion, in sizes
 
+    ParticleSystem() = default;
+    ParticleSystem(const ParticleSystem&) = default;
+    ~ParticleSystem() override;
+
     static void Describe(Fields<ParticleSystem>& f);
 
     void OnEnable() override;
     void OnDisable() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
     /// Sends `count` particles now (up to maxParticles alive).
     void Emit(int count);
@@ -95,6 +100,7 @@ public:
     void Simulate(float dt);
 
 private:
+    friend class FxSystem;
     void EmitOne();
     // Live state; a copy made by Instantiate starts empty and stopped.
     struct State {
@@ -102,6 +108,7 @@ private:
         bool playing = false;
         float time = 0;
         float emitDebt = 0;
+        int fxSlot = -1;  // place on the world's list while enabled
         State() = default;
         State(const State&) {}
         State& operator=(const State&) { return *this; }

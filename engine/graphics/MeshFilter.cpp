@@ -3,7 +3,9 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/data/Registry.h"
 
 namespace engine {
@@ -31,15 +33,27 @@ void MeshFilter::Describe(Fields<MeshFilter>& f) {
     f.Setter("size", &MeshFilter::SetSize);
 }
 
+MeshFilter::~MeshFilter() { TellRenderers(); }
+
+void MeshFilter::TellRenderers() {
+    if (!owner_) return;
+    // Null entries: the object's list is mid-way through removing this one.
+    for (const auto& c : owner_->components())
+        if (auto* r = ComponentCast<MeshRenderer>(c.get())) r->SourceChanged();
+}
+
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    const bool changed = mesh != mesh_;
     mesh_ = std::move(mesh);
     own_ = false;
+    if (changed) TellRenderers();
 }
 
 Mesh& MeshFilter::mesh() {
     if (!mesh_ || !own_) {
         mesh_ = mesh_ ? std::make_shared<Mesh>(*mesh_) : std::make_shared<Mesh>();
         own_ = true;
+        TellRenderers();
     }
     return *mesh_;
 }

@@ -21,6 +21,10 @@ class Fields;
 
 class MeshFilter final : public Component, public ColliderMeshSource {
 public:
+    MeshFilter() = default;
+    MeshFilter(const MeshFilter&) = default;
+    ~MeshFilter() override;
+
     static void Describe(Fields<MeshFilter>& f);
 
     /// The mesh, possibly shared with other filters; may be null.
@@ -42,6 +46,8 @@ public:
 
 private:
     void Rebuild();
+    /// The renderers on this object keep boxes made from the mesh.
+    void TellRenderers();
     std::shared_ptr<Mesh> mesh_;
     bool own_ = false;
     PrimitiveShape shape_ = PrimitiveShape::None;

@@ -40,4 +40,14 @@ Bounds MeshRenderer::bounds() const {
     return c.world;
 }
 
+bool MeshRenderer::StableBounds(Bounds& world, BoundsSource& source) const {
+    world = bounds();
+    // Without a mesh the box is the object's position, which also follows
+    // only the pose; but a filter added later would not say so.
+    if (!boundsCache_.valid) return false;
+    source.transform = boundsCache_.transform;
+    source.mesh = boundsCache_.mesh;
+    return true;
+}
+
 }  // namespace engine

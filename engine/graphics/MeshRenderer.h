@@ -18,6 +18,7 @@ public:
     /// The mesh filter's mesh in world space; around the object's position
     /// when there is no mesh.
     Bounds bounds() const override;
+    bool StableBounds(Bounds& world, BoundsSource& source) const override;
     /// The filter on the same object, or null.
     MeshFilter* meshFilter() const;
 
@@ -37,7 +38,7 @@ private:
         bool valid = false;
         const Transform* transform = nullptr;
         Ref<MeshFilter> filter;
-        const void* mesh = nullptr;
+        const Mesh* mesh = nullptr;
         Bounds meshBounds;
         uint32_t pose = 0;
         Bounds world;

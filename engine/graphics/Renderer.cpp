@@ -33,6 +33,11 @@ void Renderer::OnDisable() {
     if (auto* v = world().FindSystem<RendererVisibility>()) v->Remove(*this);
 }
 
+void Renderer::SourceChanged() {
+    if (visibilitySlot_ < 0) return;
+    if (auto* v = world().FindSystem<RendererVisibility>()) v->SourceChanged(*this);
+}
+
 std::shared_ptr<Material> Renderer::sharedMaterial() const {
     return materials_.empty() ? nullptr : materials_[0];
 }

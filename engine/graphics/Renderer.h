@@ -23,6 +23,7 @@ namespace engine {
 
 template <class T>
 class Fields;
+class Mesh;
 
 class Renderer : public Behaviour {
 public:
@@ -37,6 +38,22 @@ public:
 
     /// World-space box around what the renderer draws.
     virtual Bounds bounds() const = 0;
+    /// What a box kept between frames depends on: it stays right while the
+    /// transform's pose count and the mesh's own box stay as they are now,
+    /// and the renderer is not told its source changed (SourceChanged).
+    struct BoundsSource {
+        const Transform* transform = nullptr;
+        const Mesh* mesh = nullptr;
+    };
+    /// bounds(), and whether it follows only `source`; false when it must be
+    /// asked again every time (a skinned mesh follows its bones).
+    virtual bool StableBounds(Bounds& world, BoundsSource& source) const {
+        world = bounds();
+        return false;
+    }
+    /// Tells the visibility pass that what the world box follows changed
+    /// (the mesh filter took another mesh or went away).
+    void SourceChanged();
     /// Seen by at least one enabled camera at the last visibility pass.
     bool isVisible() const { return visible_; }
 

@@ -12,10 +12,9 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/graphics/Renderer.h"
 
 namespace engine {
-
-class Renderer;
 
 class RendererVisibility final : public WorldSystem {
 public:
@@ -36,12 +35,33 @@ public:
 
     void Add(Renderer& r);
     void Remove(Renderer& r);
+    /// The renderer's box must be asked for again (Renderer::SourceChanged).
+    void SourceChanged(Renderer& r);
 
 private:
+    // The world box of each renderer, kept here side by side rather than
+    // asked of the renderer each pass: most renderers stand still, and
+    // reaching each one's filter and mesh again every frame is what the
+    // pass spent its time waiting on.
+    struct Box {
+        Bounds world;
+        Bounds meshBounds;  // the mesh's own box when `world` was made
+        Renderer::BoundsSource source;
+        uint32_t pose = 0;
+        bool stable = false;  // false: ask the renderer every pass
+        bool stale = true;    // its source changed since
+        bool tested = false;  // against the views of the last pass
+        /// Still what the renderer would say.
+        bool Stayed() const;
+    };
+    void RemakeBox(Renderer& r, Box& box);
+    bool ViewsStayed() const;
     void Notify(Renderer& r, bool visible);
     void Compact();
     std::vector<Renderer*> renderers_;
-    std::vector<ViewFrustum> views_;  // of the enabled cameras, this pass
+    std::vector<Box> boxes_;  // one for each entry of renderers_
+    std::vector<ViewFrustum> views_;      // of the enabled cameras, this pass
+    std::vector<ViewFrustum> lastViews_;  // and the last one
     size_t holes_ = 0;
     int walking_ = 0;
 };

@@ -130,8 +130,10 @@ void WeaponGun::Pellet(const engine::Vec3& direction, const engine::Vec3& push, 
         receiver->SetDamage(damage, push);
         // Blood instead of sparks, and no push: the receiver takes the force.
         if (auto* blood = GameContentAsset::Instance().effectOldParticleBloodSplash.get()) {
-            engine::SceneObject& splash = world().Instantiate(*blood, hit.point, engine::Quat(1, 0, 0, 0));
-            splash.transform().SetUp(hit.normal);
+            // Its up turned to the normal: the turn that takes the world's up
+            // there, made as it is placed rather than after.
+            engine::SceneObject& splash =
+                world().Instantiate(*blood, hit.point, engine::math::FromToRotation(engine::math::kUp, hit.normal));
             engine::Destroy(splash, kBloodLifetime);
         }
         return;

@@ -193,3 +193,41 @@ TEST(World, CallsFromOutsideRunHooksInTheWorldThatOwnsThem) {
         EXPECT_EQ(b->RunState<HookCount>().value, 0);
     }
 }
+
+namespace {
+struct Loudness {
+    virtual ~Loudness() = default;
+    virtual int Loud() const = 0;
+};
+class Crier final : public Marker, public Loudness {
+public:
+    int Loud() const override { return 7; }
+};
+class Quiet final : public Behaviour {};
+}  // namespace
+
+// Lookups remember, per class, whether its components are of the type asked
+// for; asking again and again, across classes that are and are not, must
+// give what the first asking gave, with the right address for a second base.
+TEST(World, LookupsByBaseTypeStayRightWhenAskedAgain) {
+    TestWorld w;
+    SceneObject& a = w->CreateObject("A");
+    SceneObject& b = w->CreateObject("B");
+    a.AddComponent<Quiet>();
+    Crier& crier = a.AddComponent<Crier>();
+    SpecialMarker& special = b.AddComponent<SpecialMarker>();
+    b.AddComponent<Quiet>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(a.GetComponent<Marker>(), &crier);
+        EXPECT_EQ(b.GetComponent<Marker>(), &special);
+        EXPECT_EQ(a.GetComponent<SpecialMarker>(), nullptr);
+        EXPECT_EQ(b.GetComponent<Crier>(), nullptr);
+        std::vector<Loudness*> loud = a.GetComponents<Loudness>();
+        ASSERT_EQ(loud.size(), 1u);
+        EXPECT_EQ(loud[0], static_cast<Loudness*>(&crier));
+        EXPECT_EQ(loud[0]->Loud(), 7);
+        EXPECT_TRUE(b.GetComponents<Loudness>().empty());
+        EXPECT_EQ(w->scene().FindObjectsOfType<Marker>(), (std::vector<Marker*>{&crier, &special}));
+        EXPECT_EQ(w->scene().FindObjectsOfType<Behaviour>().size(), 4u);
+    }
+}

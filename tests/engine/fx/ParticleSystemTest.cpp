@@ -186,3 +186,36 @@ TEST(ParticleSystemData, FieldsComeFromSceneData) {
         EXPECT_THROW(w->LoadSceneJson(scene), ContentError) << field;
     }
 }
+
+TEST_F(FxFixture, SystemsGoAndComeInOrderAndANewOneStartsEmptyInOldRoom) {
+    auto& fx = w->System<FxSystem>();
+    SceneObject& b = w->CreateObject("Blood");
+    b.SetActive(false);
+    auto& blood = b.AddComponent<ParticleSystem>();
+    blood.maxParticles = 40;
+    b.SetActive(true);
+    SceneObject& d = w->CreateObject("Dust");
+    auto& dust = d.AddComponent<ParticleSystem>();
+    EXPECT_EQ(fx.systems(), (std::vector<ParticleSystem*>{&ps, &blood, &dust}));
+    b.SetActive(false);
+    EXPECT_EQ(fx.systems(), (std::vector<ParticleSystem*>{&ps, &dust}));
+    b.SetActive(true);
+    EXPECT_EQ(fx.systems(), (std::vector<ParticleSystem*>{&ps, &dust, &blood})) << "back at the end";
+
+    // A spent effect's room goes to the next one, which starts with nothing
+    // in it.
+    blood.Emit(40);
+    Destroy(b);
+    w.Frames(1);
+    SceneObject& next = w->CreateObject("More blood");
+    next.SetActive(false);
+    auto& more = next.AddComponent<ParticleSystem>();
+    more.maxParticles = 30;
+    next.SetActive(true);
+    EXPECT_EQ(more.particleCount(), 0);
+    EXPECT_GE(more.particles().capacity(), 40u) << "the spent effect's room";
+    more.Emit(30);
+    EXPECT_EQ(more.particleCount(), 30);
+    for (const Particle& p : more.particles()) EXPECT_EQ(p.age, 0.0f);
+    EXPECT_EQ(fx.systems(), (std::vector<ParticleSystem*>{&ps, &dust, &more}));
+}

@@ -99,3 +99,69 @@ TEST(Visibility, NoCameraMeansNothingIsVisible) {
     EXPECT_FALSE(f.renderer->isVisible());
     EXPECT_EQ(f.log->invisible, 1);
 }
+
+// The pass keeps each renderer's box between frames; these are the ways a
+// box changes without its object moving, each of which it must notice.
+TEST(Visibility, ABoxKeptBetweenFramesFollowsItsMeshAndTheCamera) {
+    VisibilityFixture f;
+    // Beside the view, out of sight: a unit box 30 m to the right at 10 m.
+    f.thing->transform().SetPosition({30, 0, 10});
+    f.w.Frames(2);
+    ASSERT_FALSE(f.renderer->isVisible());
+    MeshFilter& filter = *f.thing->GetComponent<MeshFilter>();
+
+    // Another mesh, wide enough to reach into view.
+    filter.SetSize({80, 1, 1});
+    f.w.Frames(1);
+    EXPECT_TRUE(f.renderer->isVisible()) << "the filter took a bigger mesh";
+
+    // The filter's own copy of that mesh, edited in place back to a small
+    // box a frame after the copy was made.
+    Mesh& own = filter.mesh();
+    f.w.Frames(1);
+    ASSERT_TRUE(f.renderer->isVisible());
+    for (Vec3& p : own.positions) p *= Vec3(1.0f / 80, 1, 1);
+    own.RecalculateBounds();
+    f.w.Frames(1);
+    EXPECT_FALSE(f.renderer->isVisible()) << "the mesh shrank in place";
+
+    // The camera turns toward it while the box stays.
+    f.front->transform().SetRotation(math::Euler(0, 70, 0));
+    f.w.Frames(1);
+    EXPECT_TRUE(f.renderer->isVisible()) << "the camera turned to it";
+    f.front->transform().SetRotation(math::Euler(0, 0, 0));
+    f.w.Frames(1);
+    EXPECT_FALSE(f.renderer->isVisible()) << "and away again";
+    EXPECT_EQ(f.log->visible, 2);
+    EXPECT_EQ(f.log->invisible, 2);
+}
+
+TEST(Visibility, ABoxFollowsTheFilterGoingAndComing) {
+    VisibilityFixture f;
+    // A long box whose centre is behind the camera and whose end reaches
+    // into view; without its mesh only the object's position counts.
+    f.thing->GetComponent<MeshFilter>()->SetSize({1, 1, 30});
+    f.Place(-5);
+    f.w.Frames(1);
+    ASSERT_TRUE(f.renderer->isVisible());
+    f.w->Destroy(*f.thing->GetComponent<MeshFilter>());
+    f.w.Frames(2);
+    EXPECT_FALSE(f.renderer->isVisible()) << "no mesh: only the position behind the camera";
+    MeshFilter& again = f.thing->AddComponent<MeshFilter>();
+    again.SetShape(PrimitiveShape::Box);
+    again.SetSize({1, 1, 30});
+    f.w.Frames(1);
+    EXPECT_TRUE(f.renderer->isVisible()) << "a new filter's mesh counts";
+}
+
+TEST(Visibility, APartMovedWithItsParentIsSeenAgain) {
+    VisibilityFixture f;
+    SceneObject& holder = f.w->CreateObject("Holder");
+    f.thing->transform().SetParent(&holder.transform(), false);
+    f.Place(10);
+    f.w.Frames(2);
+    ASSERT_TRUE(f.renderer->isVisible());
+    holder.transform().SetPosition({0, 0, -40});
+    f.w.Frames(1);
+    EXPECT_FALSE(f.renderer->isVisible());
+}

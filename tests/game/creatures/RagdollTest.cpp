@@ -231,3 +231,41 @@ TEST(Ragdolls, ACreatureShotDownInItsFirstFrameLiesOnTheGround) {
         EXPECT_LT(hips.position().y, 0.5f) << c.what << ": lying";
     }
 }
+
+// Standing up starts from the ragdoll's lying pose and ends in the animation,
+// so the get-up animations themselves must keep the body on the floor: a
+// hand or a knee under it shows through the ground for most of a second.
+TEST(Ragdolls, TheGetUpAnimationsKeepEveryBoneOverTheFloor) {
+    const struct {
+        const char* creature;
+        const char* flag;
+    } cases[] = {{"templates/creatures/Zombie.json", "GetUpFromBack"},
+                 {"templates/creatures/Zombie.json", "GetUpFromBelly"},
+                 {"templates/creatures/Creature1.json", "GetUpFromBack"},
+                 {"templates/creatures/Creature1.json", "GetUpFromBelly"}};
+    for (const auto& c : cases) {
+        CreatureWorld w;
+        SceneObject& creature = w.Spawn(Vec3(0, 0, 0), c.creature);
+        w->Destroy(*creature.GetComponent<game::AIChar>());
+        w.Frames(2);
+        auto& anim = Part<Animator>(creature);
+        anim.SetBool(c.flag, true);
+        w.Frames(1);
+        anim.SetBool(c.flag, false);
+        float lowest = 1;
+        std::string which;
+        for (int frame = 0; frame < 100; ++frame) {
+            w.Frames(1);
+            const float floor = creature.transform().position().y;
+            for (int b = 0; b < kHumanBoneCount; ++b) {
+                Transform* bone = anim.GetBoneTransform(static_cast<HumanBone>(b));
+                if (bone && bone->position().y - floor < lowest) {
+                    lowest = bone->position().y - floor;
+                    which = bone->sceneObject().name();
+                }
+            }
+        }
+        // The toes' bone sits a few centimetres into the sole even standing.
+        EXPECT_GT(lowest, -0.1f) << c.creature << " " << c.flag << ": " << which;
+    }
+}

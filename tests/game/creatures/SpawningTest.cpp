@@ -133,10 +133,11 @@ TEST(Spawning, TheSpecialGeneratorWakesWithinFifteenMetresAndKeepsItsCreature) {
         EXPECT_FALSE(g._creature);
         w.Frames(1);
         ASSERT_TRUE(g._creature) << "made in the next step";
-        SceneObject* first = &g._creature->sceneObject();
+        // Held by handle: a new creature may well take the memory of the old.
+        Ref<SceneObject> first(&g._creature->sceneObject());
         w->Destroy(*first);
         w.Frames(2);
-        ASSERT_TRUE(g._creature);
-        EXPECT_NE(&g._creature->sceneObject(), first);
+        EXPECT_FALSE(first) << "the first creature is gone";
+        ASSERT_TRUE(g._creature) << "and the generator has another";
     }
 }
