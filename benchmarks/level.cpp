@@ -12,18 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
-#include "engine/core/World.h"
-#include "engine/input/VirtualInput.h"
-#include "engine/navigation/NavMesh.h"
-#include "game/creatures/CharLife.h"
-#include "game/player/HumSimpleLife.h"
+#include "benchmarks/LevelWorkload.h"
 #include "tests/support/CountingAllocator.h"
 
 namespace {
@@ -32,67 +25,10 @@ constexpr int kCreatures = 30;
 constexpr int kWarmupFrames = 300;
 constexpr int kTimedFrames = 1500;
 constexpr float kStep = 0.02f;
-constexpr auto kAdBindingWait = std::chrono::milliseconds(1500);
-
-struct LevelRun {
-    std::filesystem::path data;
-    engine::World world;
-
-    static engine::WorldOptions Options(const std::filesystem::path& dir) {
-        engine::WorldOptions o;
-        o.contentRoot = GAME_SOURCE_DIR "/content";
-        o.dataDir = dir.string();
-        o.headless = true;
-        o.seed = 7;
-        return o;
-    }
-
-    LevelRun()
-        : data(std::filesystem::temp_directory_path() / ("bench-level-" + std::to_string(::getpid()))),
-          world(Options(data)) {
-        std::filesystem::create_directories(data);
-        world.LoadScene(1);
-        if (engine::SceneObject* spawner = world.scene().Find("/Creatures")) spawner->SetActive(false);
-        world.StepFrames(2, kStep);  // the player assembles itself at its start
-        // The player outlives the timed frames: its death would take its
-        // parts away mid-run and end the chase the frame is meant to show.
-        if (auto* life = world.scene().FindWithTag("Player")->GetComponentInChildren<game::HumSimpleLife>())
-            life->lifes = life->maxLife = 1e9f;
-        const engine::SceneObject& zombie = world.Template("templates/creatures/Zombie.json");
-        const engine::Vec3 centre = world.scene().FindWithTag("Player")->transform().position();
-        for (int i = 0; i < kCreatures; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / kCreatures;
-            const float r = 14.0f + static_cast<float>(i % 3) * 4.0f;
-            engine::Vec3 p = centre + engine::Vec3(std::sin(a) * r, 0, std::cos(a) * r);
-            engine::NavMeshHit hit;
-            if (engine::NavMesh::SamplePosition(p, hit, 4, engine::NavMesh::AllAreas)) p = hit.position;
-            world.Instantiate(zombie, p, engine::math::Euler(0, a * 57.29578f + 180, 0));
-        }
-        // The player walks a wide circle, so the hunt never settles.
-        auto& script = world.System<engine::VirtualInput>().script();
-        script.SetAxis("Vertical", 1);
-        script.SetAxis("Mouse X", 0.15f);
-    }
-    ~LevelRun() {
-        std::error_code ec;
-        std::filesystem::remove_all(data, ec);
-    }
-
-    int Hunting() const {
-        int n = 0;
-        for (auto* life : world.scene().FindObjectsOfType<game::CharLife>()) n += life->lifes > 0;
-        return n;
-    }
-};
 
 void BM_LevelFrame(benchmark::State& state) {
-    LevelRun run;
-    const auto started = std::chrono::steady_clock::now();
-    run.world.StepFrames(kWarmupFrames, kStep);
-    // The ammunition counter joins the ad service a wall-clock second after
-    // it starts (a one-off allocation); a steady frame comes after that,
-    // however fast the warm-up ran.
-    while (std::chrono::steady_clock::now() - started < kAdBindingWait) run.world.StepFrame(kStep);
+    level_bench::LevelRun run(kCreatures);
+    run.WarmUp(kWarmupFrames, kStep);
     if (run.Hunting() != kCreatures) {
         state.SkipWithError("the creatures did not all stay in the hunt");
         return;

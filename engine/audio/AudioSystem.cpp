@@ -20,6 +20,9 @@ constexpr int kMaxMixFrames = AudioSystem::kOutputRate / 4;
 }  // namespace
 
 AudioSystem::AudioSystem(World& world) : WorldSystem(world) {
+    // Room for a crowd groaning at once, so a sound starting mid-fight
+    // does not grow the list.
+    playing_.reserve(kPlayingRoom);
     if (!world.options().headless) OpenDevice();
 }
 

@@ -54,6 +54,7 @@ private:
     void Gains(const AudioSource& s, float& left, float& right) const;
 
     std::unordered_map<std::string, AudioClipRef> clips_;
+    static constexpr size_t kPlayingRoom = 64;
     std::vector<Ref<AudioSource>> playing_;
     std::vector<float> buffer_;
     double pendingFrames_ = 0;

@@ -159,6 +159,10 @@ uint32_t HookMaskOf() {
             m |= kHookRootMotion;
         if constexpr (!std::is_same_v<decltype(&T::OnIK), void (Behaviour::*)(int)>)
             m |= kHookIK;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider&)>)
+            m |= kHookTriggerEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>)
+            m |= kHookCollisionEnter;
         return m;
     }
 }

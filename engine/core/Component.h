@@ -32,6 +32,10 @@ enum HookBits : uint32_t {
     // animator's object (a root-motion hook also stops automatic root motion).
     kHookRootMotion = 1u << 3,
     kHookIK = 1u << 4,
+    // Not walked either: physics asks which objects listen for contacts, so
+    // a trigger pair that nobody on either side hears is never tracked.
+    kHookTriggerEnter = 1u << 5,
+    kHookCollisionEnter = 1u << 6,
 };
 
 /// What the runtime knows of a component class without any registration:

@@ -41,7 +41,10 @@ void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentClass& cls
     c->class_ = &cls;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (scene_->live()) world().ComponentAttached(ref);
+    const bool firstListener = (cls.hooks & kHookTriggerEnter) && triggerListeners_++ == 0;
+    if (!scene_->live()) return;
+    if (firstListener) world().TriggerListenerAdded(*this);
+    world().ComponentAttached(ref);
 }
 
 void SceneObject::SetActive(bool active) {

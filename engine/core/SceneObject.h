@@ -98,6 +98,10 @@ public:
     /// Path of names from the root, "/Level/Doors/Door1".
     std::string path() const;
 
+    /// Whether a component here overrides OnTriggerEnter (enabled or not):
+    /// physics only tracks a trigger pair that one of its sides can hear.
+    bool hearsTriggers() const { return triggerListeners_ > 0; }
+
 private:
     friend class Transform;
     friend class Scene;
@@ -128,6 +132,7 @@ private:
     double destroyDue_ = 0;  // valid while destroyScheduled_
     bool destroyScheduled_ = false;
     size_t index_ = 0;  // place in the scene's object list
+    int triggerListeners_ = 0;  // components whose class overrides OnTriggerEnter
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -257,6 +257,10 @@ void World::ComponentAttached(Component& c) {
         Reconcile(*b);
 }
 
+void World::TriggerListenerAdded(SceneObject& o) {
+    for (auto& s : systems_) s->TriggerListenerAdded(o);
+}
+
 void World::Reconcile(Behaviour& b) {
     if (b.destroyed_ || !b.owner_ || b.owner_->destroyed_) return;
     if (!b.loaded_ && b.owner_->activeInHierarchy()) {
@@ -464,6 +468,7 @@ void World::DestroyComponentNow(Component& c) {
         if (b->loaded_) b->OnDestroy();
         Forget(*b);
     }
+    if (c.class_->hooks & kHookTriggerEnter) --c.owner_->triggerListeners_;
     auto& comps = c.owner_->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
     if (it != comps.end()) comps.erase(it);

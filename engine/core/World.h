@@ -156,6 +156,7 @@ public:
     /// Copies `original` into `scene` without lifecycle calls.
     SceneObject& CopyInto(Scene& scene, const SceneObject& original, Transform* parent);
     void ComponentAttached(Component& c);
+    void TriggerListenerAdded(SceneObject& o);
     void ActivityChanged(SceneObject& o);
     void BehaviourEnabledChanged(Behaviour& b);
     void ScheduleCall(Behaviour& b, const Behaviour::MethodKey& key, float delay, float interval);

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
 class World;
 
 class WorldSystem {
@@ -38,6 +39,9 @@ public:
     virtual void OnSceneBuilt() {}
     /// After every object of the old scene got OnDestroy.
     virtual void OnSceneUnloaded() {}
+    /// An object of the running scene got its first component that
+    /// overrides OnTriggerEnter (see SceneObject::hearsTriggers).
+    virtual void TriggerListenerAdded(SceneObject& object) {}
 
     virtual void BeginFrame() {}       ///< platform events, input flags, UI dispatch
     virtual void AnimatePhysics() {}   ///< in each physics step, after OnPhysicsStep

@@ -72,6 +72,7 @@ public:
     bool ReadSetting(const std::string& key, const nlohmann::json& value) override;
     void ResetSettings() override;
     void SimulatePhysics() override;
+    void TriggerListenerAdded(SceneObject& object) override;
 
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);  ///< m/s²

@@ -25,7 +25,9 @@
 //      switches); a switch takes the object out of the world and back, or
 //      makes the broadphase look at its pairs again. A pair with a trigger
 //      is settled by the gap between the shapes (TriggerOverlap.h), not by
-//      Bullet's contact search.
+//      Bullet's contact search, and is only made when an object on one of
+//      its sides has a behaviour that hears trigger contacts; an object that
+//      gets its first such behaviour has its pairs looked for again.
 //   6. A kinematic body that nothing can touch (FitsRayOnly: no moving body
 //      or trigger on a layer its own meets, no joint to a moving body) is
 //      not in Bullet's world at all: its solid colliders sit in the ray-only
@@ -210,6 +212,16 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dynamics.setGravity(ToBt(gravity));
     layerMasks.fill(0xFFFFFFFFu);
     gContactAddedCallback = &ContactAdded;
+    // The step's and the queries' work lists start with room for a level's
+    // crowd, so a step with more contacts or a sweep past more colliders
+    // than any before it does not allocate mid-play.
+    candidates.reserve(kQueryRoom);
+    queryHits.reserve(kQueryRoom);
+    points.reserve(kContactRoom);
+    triggerTouches.reserve(kContactRoom);
+    touching.reserve(kContactRoom);
+    touchingNext.reserve(kContactRoom);
+    events.reserve(kQueryRoom);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -245,26 +257,58 @@ bool IsTrigger(const PhysicsObject& o) {
 }
 }  // namespace
 
-bool PhysicsWorld::Impl::TouchTriggers(const PhysicsObject& a, const PhysicsObject& b) {
+namespace {
+
+/// The colliders of one side of a pair.
+std::span<ColliderState* const> CollidersOf(const PhysicsObject& o) {
+    return o.kind == ObjectKind::Body ? std::span<ColliderState* const>(o.body->children)
+                                      : std::span<ColliderState* const>(&o.collider, 1);
+}
+
+/// Calls `f(trigger, other, gap)` for each collider of a trigger pair near
+/// enough to the trigger to keep a touch going (as Bullet keeps contact
+/// points), with the gap in metres. False when the pair has no trigger or
+/// holds a mesh, whose gap this cannot tell.
+template <class F>
+bool ForTriggerTouches(const PhysicsObject& a, const PhysicsObject& b, F&& f) {
     const bool aTrigger = IsTrigger(a);
     if (!aTrigger && !IsTrigger(b)) return false;
     ColliderState* trigger = aTrigger ? a.collider : b.collider;
-    const PhysicsObject& other = aTrigger ? b : a;
-    const std::span<ColliderState* const> others =
-        other.kind == ObjectKind::Body ? std::span<ColliderState* const>(other.body->children)
-                                       : std::span<ColliderState* const>(&other.collider, 1);
+    const std::span<ColliderState* const> others = CollidersOf(aTrigger ? b : a);
     if (trigger->world.kind == ShapeKind::Mesh) return false;
     for (const ColliderState* c : others)
         if (c->world.kind == ShapeKind::Mesh) return false;
-    // Near enough to keep a touch going, as Bullet keeps contact points.
     const float keep = gContactBreakingThreshold;
     const Bounds reach{trigger->bounds.center, trigger->bounds.extents + Vec3(keep)};
     for (ColliderState* c : others) {
         float gap = 0;
         if (reach.Intersects(c->bounds) && ShapeGap(trigger->world, c->world, gap) && gap <= keep)
-            triggerTouches.push_back(TriggerTouch{trigger, c, gap});
+            f(trigger, c, gap);
     }
     return true;
+}
+
+bool Hears(const SceneObject* o) { return o && o->hearsTriggers(); }
+
+/// Whether a trigger event of this side reaches a behaviour that handles
+/// it: events go to the collider's object and to its body's.
+bool Hears(const PhysicsObject& o) {
+    if (o.body && Hears(o.body->object)) return true;
+    for (const ColliderState* c : CollidersOf(o))
+        if (c->collider && Hears(&c->collider->sceneObject())) return true;
+    return false;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::TouchTriggers(const PhysicsObject& a, const PhysicsObject& b) {
+    return ForTriggerTouches(a, b, [&](ColliderState* trigger, ColliderState* c, float gap) {
+        triggerTouches.push_back(TriggerTouch{trigger, c, gap});
+    });
+}
+
+bool PhysicsWorld::Impl::EitherHears(const PhysicsObject& a, const PhysicsObject& b) {
+    return Hears(a) || Hears(b);
 }
 
 bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObject& b) const {
@@ -285,7 +329,11 @@ bool PhysicsWorld::Impl::ShouldCollide(const PhysicsObject& a, const PhysicsObje
         if (!ta && !tb) return false;
         if (!ba && !bb) return false;
     }
-    return (layerMasks[la] >> lb) & 1u;
+    if (!((layerMasks[la] >> lb) & 1u)) return false;
+    // A trigger pair stops nothing; it only matters to a listener. A crowd
+    // of animated limb triggers brushing each other, the creatures' capsules
+    // and the ground makes hundreds of pairs no one hears.
+    return !(ta || tb) || EitherHears(a, b);
 }
 
 btTransform PhysicsWorld::Impl::ObjectPose(const Transform& t) const {
@@ -401,11 +449,12 @@ const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
 void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
     if (pose == b.pose) return;
     StepHistory& h = b.history;
-    if (h.moved != steps) {
+    const auto now = static_cast<int64_t>(steps);
+    if (h.moved != now) {
         h.earlier = h.before;
         h.movedEarlier = h.moved;
         h.before = b.pose;
-        h.moved = steps;
+        h.moved = now;
     }
     b.pose = pose;
     b.bodyStale = true;
@@ -432,12 +481,18 @@ void PhysicsWorld::Impl::BodyMotion(const BodyState& b, btVector3& linear, btVec
         return;
     }
     // What Bullet would have derived for it at the last step.
-    btTransformUtil::calculateVelocity(PoseAtStep(b, steps - 1), PoseAtStep(b, steps), stepDelta,
-                                       linear, angular);
+    const auto last = static_cast<int64_t>(steps);
+    btTransformUtil::calculateVelocity(PoseAtStep(b, last - 1), PoseAtStep(b, last), stepDelta, linear,
+                                       angular);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
-    if (object && object->getBroadphaseHandle()) dynamics.refreshBroadphaseProxy(object);
+    if (!object || !object->getBroadphaseHandle()) return;
+    dynamics.refreshBroadphaseProxy(object);
+    // The new proxy has the body's exact box: a loose box kept from before
+    // would let it move out of that one unseen.
+    if (PhysicsObject* info = InfoOf(object); info && info->kind == ObjectKind::Body)
+        info->body->loose = LooseBox{};
 }
 
 // ------------------------------------------------------------------ shapes
@@ -596,6 +651,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& col) {
     c.collider = &col;
     c.ref = &col;
     c.id = nextId++;
+    c.bornAt = steps;
     c.index = colliders.size();
     colliders.push_back(std::move(state));
     col.SetState(&c);
@@ -691,7 +747,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
         // Back from the ray-only trees: Bullet derives the first velocity
         // from the pose of the last step, not from one long past.
         if (wasRayOnly) {
-            b.body->setInterpolationWorldTransform(PoseAtStep(b, steps));
+            b.body->setInterpolationWorldTransform(PoseAtStep(b, static_cast<int64_t>(steps)));
             EnsurePlaced(b);
         }
         dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -1407,8 +1463,8 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
-    // Every move before the step, ray-only ones too: the step count at a
-    // ray-only body's move is what its velocity is told by.
+    // Every move before the step, ray-only ones too: a ray-only body's
+    // velocity is told by the step count at its moves.
     SyncTransforms();
     ++steps;
     stepDelta = dt;
@@ -1603,6 +1659,57 @@ void PhysicsWorld::Impl::DeliverContacts() {
     }
 }
 
+// ------------------------------------------------------------------ listeners
+
+void PhysicsWorld::Impl::TriggerListenerAdded(SceneObject& o) {
+    void* tag = o.transform().watchTag();
+    if (!tag) return;  // nothing of physics on it
+    TransformRecord* record = &RecordOf(tag);
+    // What of this object is in Bullet's world: pairs it was left out of
+    // because no one heard them are found again when its proxies are.
+    listening.clear();
+    auto note = [&](btCollisionObject* object) {
+        if (object && object->getBroadphaseHandle() &&
+            std::find(listening.begin(), listening.end(), object) == listening.end())
+            listening.push_back(object);
+    };
+    for (ColliderState* c : record->colliders) {
+        note(c->object.get());
+        if (c->body && !c->object) note(c->body->body.get());
+    }
+    for (BodyState* b : record->bodies) {
+        note(b->body.get());
+        for (ColliderState* c : b->colliders) note(c->object.get());
+    }
+    for (btCollisionObject* object : listening) RefreshPairs(object);
+    SeedTouching(o);
+}
+
+void PhysicsWorld::Impl::SeedTouching(const SceneObject& o) {
+    auto involves = [&](const PhysicsObject& side) {
+        if (side.body && side.body->object == &o) return true;
+        for (const ColliderState* c : CollidersOf(side))
+            if (c->collider && &c->collider->sceneObject() == &o) return true;
+        return false;
+    };
+    const size_t before = touching.size();
+    btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        const PhysicsObject* a = InfoOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
+        const PhysicsObject* b = InfoOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
+        if (!a || !b || !(involves(*a) || involves(*b)) || !ShouldCollide(*a, *b)) continue;
+        // Only colliders that were there at the last step could have been
+        // touching then; a newer one's first touch is still to be heard.
+        ForTriggerTouches(*a, *b, [&](ColliderState* trigger, ColliderState* c, float gap) {
+            if (gap <= kTouchDistance && trigger->bornAt < steps && c->bornAt < steps)
+                touching.push_back(PairKey(trigger->id, c->id));
+        });
+    }
+    if (touching.size() == before) return;
+    std::sort(touching.begin(), touching.end());
+    touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+}
+
 // ------------------------------------------------------------------ the system
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -1652,6 +1759,10 @@ void PhysicsWorld::ResetSettings() {
 
 void PhysicsWorld::SimulatePhysics() {
     impl_->Step(world().time().fixedDelta);
+}
+
+void PhysicsWorld::TriggerListenerAdded(SceneObject& object) {
+    impl_->TriggerListenerAdded(object);
 }
 
 Vec3 PhysicsWorld::gravity() const {

@@ -67,6 +67,7 @@ void ThirdPersonCharacterForKovra::OnLoad() {
 }
 
 void ThirdPersonCharacterForKovra::Move(Vec3 moveNew, bool crouch, bool jump) {
+    ceilingKnown_ = false;
     moveCur += (moveNew - moveCur) * engine::Time::Delta() * kMoveSmoothing;
     move = moveCur;
     if (glm::length(move) > 0) SetIsStandable(true, 1);
@@ -128,8 +129,13 @@ void ThirdPersonCharacterForKovra::HandleAirborneMovement() {
 bool ThirdPersonCharacterForKovra::CeilingAbove() {
     if (!m_Capsule) return false;
     const float r = m_Capsule->radius() * k_Half;
-    return engine::Physics::SphereCast(transform().position() + Vec3(0, r, 0), r, engine::math::kUp, ceiling_,
-                                       m_CapsuleHeight - r, kDefaultLayerOnly);
+    const Vec3 from = transform().position() + Vec3(0, r, 0);
+    if (ceilingKnown_ && from == ceilingFrom_) return ceilingHit_;
+    ceilingHit_ = engine::Physics::SphereCast(from, r, engine::math::kUp, ceiling_, m_CapsuleHeight - r,
+                                              kDefaultLayerOnly);
+    ceilingKnown_ = true;
+    ceilingFrom_ = from;
+    return ceilingHit_;
 }
 
 void ThirdPersonCharacterForKovra::ScaleCapsuleForCrouching(bool crouch) {

@@ -88,6 +88,11 @@ private:
 
     engine::RaycastHit ground_;
     engine::RaycastHit ceiling_;
+    // The headroom answer of the move under way: both checks of one move
+    // sweep from the same spot (past the own capsule, whatever its size).
+    bool ceilingKnown_ = false;
+    engine::Vec3 ceilingFrom_{0};
+    bool ceilingHit_ = false;
     std::vector<engine::RaycastHit> blow_;
 };
 

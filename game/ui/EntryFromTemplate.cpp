@@ -9,14 +9,19 @@ namespace game {
 
 engine::SceneObject& EntryFromTemplate(engine::Transform& base, const engine::Vec3& localPosition,
                                        const std::string& label, const engine::SpriteRef& icon) {
-    engine::SceneObject& copy = engine::World::Current().Instantiate(base.sceneObject(), base.parent());
-    copy.SetActive(true);
-    if (auto* text = copy.GetComponentInChildren<engine::Text>(true)) text->text = label;
+    return RefillEntry(engine::World::Current().Instantiate(base.sceneObject(), base.parent()), localPosition,
+                       label, icon);
+}
+
+engine::SceneObject& RefillEntry(engine::SceneObject& entry, const engine::Vec3& localPosition,
+                                 const std::string& label, const engine::SpriteRef& icon) {
+    entry.SetActive(true);
+    if (auto* text = entry.GetComponentInChildren<engine::Text>(true)) text->text = label;
     if (icon)
-        if (auto* image = copy.GetComponent<engine::Image>()) image->sprite = icon;
-    copy.transform().SetLocalPosition(localPosition);
-    copy.transform().SetLocalScale({1, 1, 1});
-    return copy;
+        if (auto* image = entry.GetComponent<engine::Image>()) image->sprite = icon;
+    entry.transform().SetLocalPosition(localPosition);
+    entry.transform().SetLocalScale({1, 1, 1});
+    return entry;
 }
 
 void DestroyEntries(std::vector<engine::Ref<engine::Transform>>& entries) {

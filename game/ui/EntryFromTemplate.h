@@ -23,6 +23,11 @@ namespace game {
 engine::SceneObject& EntryFromTemplate(engine::Transform& base, const engine::Vec3& localPosition,
                                        const std::string& label, const engine::SpriteRef& icon);
 
+/// Shows an entry made by EntryFromTemplate again, at `localPosition` with
+/// `label` and, when set, `icon`.
+engine::SceneObject& RefillEntry(engine::SceneObject& entry, const engine::Vec3& localPosition,
+                                 const std::string& label, const engine::SpriteRef& icon);
+
 /// Destroys the objects of the entries and forgets them.
 void DestroyEntries(std::vector<engine::Ref<engine::Transform>>& entries);
 

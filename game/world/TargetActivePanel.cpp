@@ -43,22 +43,53 @@ void TargetActivePanel::OnFrame() {
 
 void TargetActivePanel::Clear() {
     _offset = engine::math::kRight * kFirstX + engine::math::kUp * kFirstY;
-    DestroyEntries(_buttons);
+    // Last first: the next offer takes them back in the order they stood.
+    for (auto it = _buttons.rbegin(); it != _buttons.rend(); ++it) {
+        if (!*it) continue;
+        (*it)->sceneObject().SetActive(false);
+        _spare.push_back(std::move(*it));
+    }
+    _buttons.clear();
+    _actions.clear();
 }
 
 void TargetActivePanel::AddAction(const std::string& name, const engine::SpriteRef& icon,
                                   PressOnBtn press) {
     if (!icon || !_baseButton) return;
-    engine::SceneObject& copy = EntryFromTemplate(*_baseButton, _offset, name, icon);
-    _buttons.push_back(&copy.transform());
+    engine::SceneObject& entry = NextEntry(name, icon);
+    _buttons.push_back(&entry.transform());
+    _actions.push_back(std::move(press));
     _offset -= engine::math::kUp * kRowStep;
+}
+
+engine::SceneObject& TargetActivePanel::NextEntry(const std::string& name, const engine::SpriteRef& icon) {
+    while (!_spare.empty()) {
+        engine::Ref<engine::Transform> entry = std::move(_spare.back());
+        _spare.pop_back();
+        if (entry) return RefillEntry(entry->sceneObject(), _offset, name, icon);
+    }
+    engine::SceneObject& copy = EntryFromTemplate(*_baseButton, _offset, name, icon);
+    // One listener for the copy's whole life: it runs whatever the copy
+    // offers at the time it is pressed.
     if (auto* button = copy.GetComponent<engine::Button>()) {
-        button->onClick.AddListener(std::move(press));
         engine::Ref<TargetActivePanel> self = this;
-        button->onClick.AddListener([self] {
-            if (self) self->Clear();
+        engine::Ref<engine::Transform> shown = &copy.transform();
+        button->onClick.AddListener([self, shown] {
+            if (self && shown) self->Pressed(*shown);
         });
     }
+    return copy;
+}
+
+void TargetActivePanel::Pressed(const engine::Transform& button) {
+    for (size_t i = 0; i < _buttons.size(); ++i) {
+        if (_buttons[i].get() != &button || i >= _actions.size()) continue;
+        // Taken out first: the action may empty or refill the panel.
+        PressOnBtn action = std::move(_actions[i]);
+        if (action) action();
+        break;
+    }
+    Clear();
 }
 
 void TargetActivePanel::Describe(engine::Fields<TargetActivePanel>& f) {

@@ -8,13 +8,15 @@
 // or below it, a template button whose own object has the Image that shows
 // the action's icon and whose children hold the Text for its name. The
 // template stays hidden; copies stand under its parent at local x 80, the
-// first at y -80 and each next one 170 lower.
+// first at y -80 and each next one 170 lower. An emptied panel hides its
+// copies and fills them again for the next offer: walking past things to
+// use makes and destroys nothing once the panel has shown its most buttons.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Sprite.h"
 
@@ -28,8 +30,8 @@ namespace game {
 
 class TargetActivePanel : public engine::Behaviour {
 public:
-    /// What a button runs.
-    using PressOnBtn = std::function<void()>;
+    /// What a button runs (kept in the panel: an offer allocates nothing).
+    using PressOnBtn = engine::InlineFunction<void()>;
 
     /// The panel in use in the current run (set at start).
     static engine::Ref<TargetActivePanel>& inst();
@@ -48,6 +50,22 @@ public:
     void AddAction(const std::string& name, const engine::SpriteRef& icon, PressOnBtn press);
     void Clear();
     void SetPosition(const engine::Vec3& globalPosition) { _targetGlobalPosition = globalPosition; }
+
+private:
+    /// A shown button was pressed: its action runs, then the panel empties.
+    void Pressed(const engine::Transform& button);
+    /// A hidden copy to show again, or a new one.
+    engine::SceneObject& NextEntry(const std::string& name, const engine::SpriteRef& icon);
+
+    /// What the shown buttons run, in order. A copy of the panel starts
+    /// without: the actions' captures cannot be copied.
+    struct Actions : std::vector<PressOnBtn> {
+        Actions() = default;
+        Actions(const Actions&) : std::vector<PressOnBtn>() {}
+        Actions& operator=(const Actions&) { return *this; }
+    };
+    Actions _actions;
+    std::vector<engine::Ref<engine::Transform>> _spare;  // hidden copies for the next offers
 };
 
 }  // namespace game

@@ -3,14 +3,10 @@
 // allocation, so a test can prove a hot path allocates nothing. Include it in
 // exactly one source file of a test program.
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace testing_support {
-/// Allocations made through operator new since the program started.
-inline std::atomic<long> g_allocations{0};
-}  // namespace testing_support
+#include "tests/support/AllocationCount.h"
 
 // The replacements pair with malloc and free on purpose; once inlined, g++
 // would call that a mismatch.

@@ -110,6 +110,7 @@ struct ColliderState {
     PhysicsObject info;
     bool inWorld = false;
     TransformRecord* record = nullptr;
+    uint64_t bornAt = 0;  // steps the world had taken when this collider came
 };
 
 struct BodyState {

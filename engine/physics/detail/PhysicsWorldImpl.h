@@ -14,6 +14,7 @@
 #include "engine/physics/detail/PhysicsInternal.h"
 
 namespace engine {
+class SceneObject;
 class Transform;
 class World;
 }  // namespace engine
@@ -151,8 +152,6 @@ struct PhysicsWorld::Impl {
         b.body->setWorldTransform(b.pose);
         b.bodyStale = false;
     }
-    /// Steps taken; a ray-only body's moves are told apart by it.
-    int64_t steps = 0;
     /// Whether a body in the world may live in the ray-only trees: kinematic,
     /// joined to nothing that moves, its solid colliders on its own layer,
     /// and that layer meeting nothing it could touch (or no solid collider).
@@ -195,6 +194,19 @@ struct PhysicsWorld::Impl {
         float gap;  ///< metres, zero or below when touching
     };
     std::vector<TriggerTouch> triggerTouches;  // of the step under way
+    /// Whether a trigger event between these two would reach a behaviour
+    /// that handles it, on either side (see SceneObject::hearsTriggers).
+    static bool EitherHears(const physics_detail::PhysicsObject& a, const physics_detail::PhysicsObject& b);
+    /// An object got its first trigger listener: the pairs of its colliders
+    /// and bodies are looked for again, and those touching already count as
+    /// touching, so the listener hears of the next overlap, not of one that
+    /// began before it came.
+    void TriggerListenerAdded(SceneObject& o);
+    void SeedTouching(const SceneObject& o);
+    std::vector<btCollisionObject*> listening;  // reused by TriggerListenerAdded
+    /// Steps taken, counted as each begins (after its sync): also what a
+    /// ray-only body's moves are told apart by.
+    uint64_t steps = 0;
 
     // ---- queries
     bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
@@ -264,6 +276,8 @@ struct PhysicsWorld::Impl {
         std::array<ContactPoint, 4> points{};  // normals from b toward a
         int count = 0;
     };
+    static constexpr size_t kQueryRoom = 256;     ///< colliders a query or a step's events start with room for
+    static constexpr size_t kContactRoom = 2048;  ///< contact points a step starts with room for
     std::vector<PointRecord> points;
     std::vector<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;

@@ -15,6 +15,7 @@
 #include "game/world/TakeObject.h"
 #include "game/world/TargetActivePanel.h"
 #include "tests/game/world/WorldTestKit.h"
+#include "tests/support/CountingAllocator.h"
 
 using namespace worldtest;
 using game::Inventar;
@@ -206,6 +207,29 @@ TEST_F(SearchTest, TakingAnItemDestroysItAndEmptiesThePanel) {
     w.Frames(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(ContentsOf(PlayerInventar(*player)), (Contents{{GOTypes::Shotgun, 1}}));
+    EXPECT_TRUE(panel()._buttons.empty());
+}
+
+TEST_F(SearchTest, WalkingPastAgainShowsTheSameButtonsWithoutAllocating) {
+    Inventar& crate = Container("Crate", {0, 0, 2}, {{GOTypes::Silver_Key, 1}, {GOTypes::Gun_Ammo, 30}});
+    auto walkAwayAndBack = [&] {
+        crate.transform().SetPosition(player->transform().TransformPoint({0, 0, 5}));
+        w.Frames(50);
+        EXPECT_TRUE(panel()._buttons.empty());
+        crate.transform().SetPosition(player->transform().TransformPoint({0, 0, 2}));
+        w.Frames(50);
+    };
+    w.Frames(1);
+    ASSERT_EQ(panel()._buttons.size(), 2u);
+    engine::Transform* first = panel()._buttons[0].get();
+    walkAwayAndBack();
+    ASSERT_EQ(Labels(), (std::vector<std::string>{"Silver_Key (1)", "Gun_Ammo (30)"}));
+    EXPECT_EQ(panel()._buttons[0].get(), first) << "the hidden button came back";
+    const long before = testing_support::g_allocations.load();
+    walkAwayAndBack();
+    EXPECT_EQ(testing_support::g_allocations.load() - before, 0);
+    Press(1);  // a button shown again runs what it offers now
+    EXPECT_EQ(ContentsOf(PlayerInventar(*player)), (Contents{{GOTypes::Gun_Ammo, 30}}));
     EXPECT_TRUE(panel()._buttons.empty());
 }
 
