@@ -13,6 +13,7 @@ namespace {
 constexpr float kFirstX = 80;
 constexpr float kFirstY = -80;
 constexpr float kRowStep = 170;
+constexpr size_t kReadyButtons = 4;  ///< hidden copies made at start: more than an offer of the level shows
 
 struct PanelRun {
     engine::Ref<TargetActivePanel> inst;
@@ -32,6 +33,15 @@ void TargetActivePanel::OnStart() {
     }
     _rect = GetComponent<engine::RectTransform>();
     Clear();
+    // Made now, so the first offers in play make nothing.
+    _buttons.reserve(kReadyButtons);
+    _actions.reserve(kReadyButtons);
+    _spare.reserve(kReadyButtons);
+    for (size_t i = 0; i < kReadyButtons && _baseButton; ++i) {
+        engine::SceneObject& copy = MakeEntry("", nullptr);
+        copy.SetActive(false);
+        _spare.push_back(&copy.transform());
+    }
 }
 
 void TargetActivePanel::OnFrame() {
@@ -68,6 +78,10 @@ engine::SceneObject& TargetActivePanel::NextEntry(const std::string& name, const
         _spare.pop_back();
         if (entry) return RefillEntry(entry->sceneObject(), _offset, name, icon);
     }
+    return MakeEntry(name, icon);
+}
+
+engine::SceneObject& TargetActivePanel::MakeEntry(const std::string& name, const engine::SpriteRef& icon) {
     engine::SceneObject& copy = EntryFromTemplate(*_baseButton, _offset, name, icon);
     // One listener for the copy's whole life: it runs whatever the copy
     // offers at the time it is pressed.

@@ -56,6 +56,7 @@ private:
     void Pressed(const engine::Transform& button);
     /// A hidden copy to show again, or a new one.
     engine::SceneObject& NextEntry(const std::string& name, const engine::SpriteRef& icon);
+    engine::SceneObject& MakeEntry(const std::string& name, const engine::SpriteRef& icon);
 
     /// What the shown buttons run, in order. A copy of the panel starts
     /// without: the actions' captures cannot be copied.
