@@ -33,7 +33,7 @@ void SceneObject::SetLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
     // A watcher of the transform (physics) keeps a copy of the layer too.
-    transform_->NoteMoved();
+    transform_->NoteRelayered();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c, const ComponentClass& cls) {

@@ -75,6 +75,7 @@ void MovedTransforms::Clear() {
         t->movedSlot_ = -1;
     }
     items_.clear();
+    relayered_ = false;
 }
 
 void Transform::UpdateWorld() const {

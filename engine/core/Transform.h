@@ -34,12 +34,17 @@ public:
     void Remove(Transform& t);
     /// Takes every transform off; the storage is kept for the next ones.
     void Clear();
+    /// Whether an object's layer changed among the moves since the last
+    /// Clear, so a watcher that sorts its copies by layer knows when a
+    /// transform on the list may have left the layers it looks at.
+    bool relayered() const { return relayered_; }
 
 private:
     friend class Transform;
     void Add(Transform& t);
     void Drop(Transform& t);
     std::vector<Transform*> items_;
+    bool relayered_ = false;
 };
 
 class Transform final : public Component {
@@ -138,6 +143,11 @@ private:
     /// Tells the watcher, once until it takes this transform off again.
     void NoteMoved() {
         if (watch_ && movedSlot_ < 0) watch_->Add(*this);
+    }
+    /// The object's layer changed: the watcher hears of it like of a move.
+    void NoteRelayered() {
+        NoteMoved();
+        if (watch_) watch_->relayered_ = true;
     }
     void UpdateWorld() const;
     void DetachFromParent();

@@ -108,9 +108,17 @@ template <class F>
 void WalkRayOnly(PhysicsWorld::Impl& w, const btBroadphaseRayCallback& ray, const Vec3& from, float length,
                  const btVector3& lo, const btVector3& hi, uint32_t mask, F&& f) {
     struct Visit : btDbvt::ICollide {
+        PhysicsWorld::Impl* w = nullptr;
         F* f = nullptr;
-        void Process(const btDbvtNode* leaf) override { (*f)(static_cast<const btCollisionObject*>(leaf->data)); }
+        void Process(const btDbvtNode* leaf) override {
+            const auto* o = static_cast<const btCollisionObject*>(leaf->data);
+            // A batched body's colliders follow its pose only once a query meets it.
+            const PhysicsObject* info = InfoOf(o);
+            if (info && info->body) w->EnsurePlaced(*info->body);
+            (*f)(o);
+        }
     } visit;
+    visit.w = &w;
     visit.f = &f;
     unsigned int signs[3] = {ray.m_signs[0], ray.m_signs[1], ray.m_signs[2]};
     const btVector3 origin = ToBt(from);

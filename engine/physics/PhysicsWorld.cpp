@@ -31,10 +31,14 @@
 //   6. A kinematic body that nothing can touch (FitsRayOnly: no moving body
 //      or trigger on a layer its own meets, no joint to a moving body) is
 //      not in Bullet's world at all: its solid colliders sit in the ray-only
-//      tree of its layer, which only queries walk. Its moves wait until a
-//      query of that layer (the step needs none of them), and its velocity
-//      comes from its poses at the last two steps. Animated hit zones cost
-//      the simulation nothing this way.
+//      tree of its layer, which only queries walk. One alone on its
+//      transform with all its colliders there is watched through a list of
+//      its own (`rayMoved`): its moves wait for a query of its layer or the
+//      next step and are then copied in one pass that touches only its pose
+//      and its box (its colliders are placed when a query meets it). Its
+//      velocity comes from its poses at the last two steps, kept only when
+//      it moves. Animated hit zones cost the simulation and every other
+//      query nothing this way.
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +65,7 @@ namespace {
 constexpr float kTouchDistance = 0.0f;  // a new pair counts once the surfaces meet
 constexpr float kRestSpeed = 0.05f;     // m/s below which a contact uses static friction
 constexpr float kPoseEpsilon = 1e-5f;
+constexpr size_t kSyncAhead = 4;  // bodies the ray-only pass looks ahead
 
 PhysicsObject* InfoOf(const btCollisionObject* o) {
     return static_cast<PhysicsObject*>(o->getUserPointer());
@@ -152,6 +157,21 @@ bool AtOrigin(const btTransform& t) {
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
+}
+
+// A watched transform's tag is its record, or, while its body is batched,
+// the body itself with the lowest bit set: the ray-only pass reaches the
+// body without going through the record and its lists.
+void* BatchTag(BodyState& b) { return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(&b) | 1u); }
+
+BodyState* BatchedBodyOf(void* tag) {
+    const auto bits = reinterpret_cast<uintptr_t>(tag);
+    return bits & 1u ? reinterpret_cast<BodyState*>(bits & ~uintptr_t(1)) : nullptr;
+}
+
+TransformRecord& RecordOf(void* tag) {
+    if (BodyState* b = BatchedBodyOf(tag)) return *b->record;
+    return *static_cast<TransformRecord*>(tag);
 }
 
 }  // namespace
@@ -363,6 +383,10 @@ void PhysicsWorld::Impl::RefreshAllPairs() {
 bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
     btVector3 lo, hi;
     o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    return LoosenBox(lo, hi, box);
+}
+
+bool PhysicsWorld::Impl::LoosenBox(btVector3 lo, btVector3 hi, LooseBox& box) {
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
@@ -378,13 +402,6 @@ bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
 void PhysicsWorld::Impl::RefreshBodyBox(BodyState& b) {
     if (!b.inWorld) return;
     btRigidBody& body = *b.body;
-    if (b.rayOnly) {
-        if (b.rayLeaf && LoosenBox(body, b.loose)) {
-            btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
-            rayTrees[b.rayTree].update(b.rayLeaf, box);
-        }
-        return;
-    }
     if (!b.kinematic || !body.getBroadphaseHandle()) {
         dynamics.updateSingleAabb(&body);
         return;
@@ -401,7 +418,7 @@ bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
 }
 
 void PhysicsWorld::Impl::PlaceKinematicBodies() {
-    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);  // a body leaving the trees takes its pose along
+    if (!rayMoved.empty()) SyncRayMoved();  // a body leaving the trees takes its pose along
     placementDirty = false;
     pairLayers = 0;
     for (auto& b : bodies)
@@ -412,6 +429,44 @@ void PhysicsWorld::Impl::PlaceKinematicBodies() {
         if (!b->inWorld || FitsRayOnly(*b) == b->rayOnly) continue;
         RemoveBodyFromWorld(*b);
         AddBodyToWorld(*b);
+    }
+}
+
+namespace {
+
+/// A ray-only body's pose when step `step` was taken (counted from 1), for
+/// the last two steps; its moves are synced before every step, so the
+/// step count at a move tells which step first saw it.
+const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
+    const StepHistory& h = b.history;
+    if (h.moved < step) return b.pose;
+    if (h.movedEarlier < step) return h.before;
+    return h.earlier;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
+    if (pose == b.pose) return;
+    StepHistory& h = b.history;
+    const auto now = static_cast<int64_t>(steps);
+    if (h.moved != now) {
+        h.earlier = h.before;
+        h.movedEarlier = h.moved;
+        h.before = b.pose;
+        h.moved = now;
+    }
+    b.pose = pose;
+    b.bodyStale = true;
+    b.placed = false;
+    if (!b.rayLeaf) return;
+    // The box of the shape at its new pose, from its box at rest: the
+    // shape itself stays untouched.
+    const btVector3 center = pose * ((b.localLo + b.localHi) * 0.5f);
+    const btVector3 half = pose.getBasis().absolute() * ((b.localHi - b.localLo) * 0.5f);
+    if (LoosenBox(center - half, center + half, b.loose)) {
+        btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
+        rayTrees[b.rayTree].update(b.rayLeaf, box);
     }
 }
 
@@ -426,7 +481,9 @@ void PhysicsWorld::Impl::BodyMotion(const BodyState& b, btVector3& linear, btVec
         return;
     }
     // What Bullet would have derived for it at the last step.
-    btTransformUtil::calculateVelocity(b.stepFrom, b.stepTo, stepDelta, linear, angular);
+    const auto last = static_cast<int64_t>(steps);
+    btTransformUtil::calculateVelocity(PoseAtStep(b, last - 1), PoseAtStep(b, last), stepDelta, linear,
+                                       angular);
 }
 
 void PhysicsWorld::Impl::RefreshPairs(btCollisionObject* object) {
@@ -672,11 +729,15 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderState& c) {
 
 void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     if (b.inWorld) return;
+    CommitPose(b);
     b.loose = LooseBox{};
     const bool wasRayOnly = b.rayOnly;
     b.rayOnly = FitsRayOnly(b);
+    moversDirty = true;
+    rewatchDirty = true;
     if (b.rayOnly) {
-        if (!wasRayOnly) b.stepFrom = b.stepTo = b.body->getWorldTransform();
+        if (!wasRayOnly) b.history = StepHistory{};
+        b.pose = b.body->getWorldTransform();
         b.rayTree = b.layer;
         if (!b.children.empty()) {
             LoosenBox(*b.body, b.loose);
@@ -685,7 +746,10 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     } else {
         // Back from the ray-only trees: Bullet derives the first velocity
         // from the pose of the last step, not from one long past.
-        if (wasRayOnly) b.body->setInterpolationWorldTransform(b.stepTo);
+        if (wasRayOnly) {
+            b.body->setInterpolationWorldTransform(PoseAtStep(b, static_cast<int64_t>(steps)));
+            EnsurePlaced(b);
+        }
         dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     }
     if (b.kinematic)
@@ -707,6 +771,9 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (!b.inWorld) return;
+    CommitPose(b);
+    moversDirty = true;
+    rewatchDirty = true;
     if (b.rayLeaf) {
         rayTrees[b.rayTree].remove(b.rayLeaf);
         b.rayLeaf = nullptr;
@@ -798,6 +865,11 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
             dirty = true;
         }
     RemoveBodyFromWorld(*b);
+    if (b->batched) {
+        // What stays on its transform is synced by every query again.
+        b->record->transform->SetWatch(&moved, b->record);
+        b->batched = false;
+    }
     rb.SetState(nullptr);
     std::erase(b->record->bodies, b);
     Untrack(*b->record);
@@ -820,6 +892,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& rb) {
         bodies[i]->index = i;
     }
     std::erase(writeOrder, b);
+    std::erase(movers, b);
     bodies.pop_back();
 }
 
@@ -862,6 +935,7 @@ float VolumeOf(const ColliderState& c) {
 void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     RigidBody& rb = *b.rb;
     bool wasIn = b.inWorld;
+    CommitPose(b);
     RemoveBodyFromWorld(b);
     (void)wasIn;
     // The collider shapes may be rebuilt below; the body must not point at one.
@@ -956,6 +1030,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         }
     }
     b.compound->recalculateLocalAabb();
+    b.scale = glm::abs(bt.lossyScale());
     b.selfContained = std::all_of(b.colliders.begin(), b.colliders.end(),
                                   [&](const ColliderState* c) { return c->record == b.record && !c->object; });
     // A body of one solid convex collider placed at its mass frame collides
@@ -964,6 +1039,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     if (b.children.size() == 1 && b.children[0]->shape->isConvex() &&
         AtOrigin(b.children[0]->inBody))
         b.body->setCollisionShape(b.children[0]->shape.get());
+    b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), b.localLo, b.localHi);
 
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -995,6 +1071,8 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
+    CommitPose(b);
+    b.placed = true;
     const btTransform& w = b.body->getWorldTransform();
     for (ColliderState* c : b.colliders) {
         btTransform sw = w * c->inBody;
@@ -1163,7 +1241,7 @@ void PhysicsWorld::Impl::ProjectJoints() {
 
 void PhysicsWorld::Impl::FlushNow() {
     // Building reads bodies' poses: none may wait.
-    if (!deferred.empty()) SyncDeferred(0xFFFFFFFFu);
+    if (!rayMoved.empty()) SyncRayMoved();
     dirty = false;
     for (size_t i = 0; i < bodies.size(); ++i)
         if (bodies[i]->shapeDirty) RebuildBody(*bodies[i]);
@@ -1177,7 +1255,7 @@ void PhysicsWorld::Impl::FlushNow() {
 }
 
 TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
-    if (void* tag = t.watchTag()) return *static_cast<TransformRecord*>(tag);
+    if (void* tag = t.watchTag()) return RecordOf(tag);
     auto record = std::make_unique<TransformRecord>();
     record->transform = &t;
     record->index = records.size();
@@ -1188,7 +1266,6 @@ TransformRecord& PhysicsWorld::Impl::Track(Transform& t) {
 
 void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     if (!r.colliders.empty() || !r.bodies.empty()) return;
-    if (r.deferredSlot >= 0) Undefer(r);
     r.transform->SetWatch(nullptr, nullptr);
     size_t i = r.index;
     if (i + 1 != records.size()) {
@@ -1198,34 +1275,72 @@ void PhysicsWorld::Impl::Untrack(TransformRecord& r) {
     records.pop_back();
 }
 
-void PhysicsWorld::Impl::SyncMoved(uint32_t layers) {
+void PhysicsWorld::Impl::SyncMoved() {
     // One walk: a collider that moved to another body (or off one) only
     // marks what to rebuild, and the rebuild after it starts from the
     // bodies' new poses.
-    for (size_t i = 0; i < moved.size(); ++i) {
-        auto& record = *static_cast<TransformRecord*>(moved[i].watchTag());
-        if (!Deferrable(record, layers)) {
-            SyncRecord(record);
-        } else if (record.deferredSlot < 0) {
-            record.deferredSlot = static_cast<int>(deferred.size());
-            deferred.push_back(&record);
-            for (const BodyState* b : record.bodies) deferredLayers |= 1u << b->layer;
-        }
-    }
+    for (size_t i = 0; i < moved.size(); ++i)
+        SyncRecord(RecordOf(moved[i].watchTag()));
     moved.Clear();
     Flush();
 }
 
-bool PhysicsWorld::Impl::Deferrable(const TransformRecord& r, uint32_t layers) const {
-    // One body: every collider on its object is its own.
-    if (r.bodies.size() != 1) return false;
-    const BodyState& b = *r.bodies[0];
-    return b.rayOnly && b.inWorld && b.selfContained && !((layers >> b.layer) & 1u) &&
-           b.layer == b.object->layer();
+void PhysicsWorld::Impl::SyncRayMoved() {
+    // Only a layer change could send one of these elsewhere (and a change
+    // of scale rebuilds): short of that, the pose is all there is to copy.
+    const bool relayered = rayMoved.relayered();
+    const size_t n = rayMoved.size();
+    for (size_t i = 0; i < n; ++i) {
+        // A crowd of zones is scattered over the heap and each one's copy is
+        // short: ask for the transform and then the body of the ones a few
+        // places ahead, so that their memory arrives while this one is done.
+        if (i + 2 * kSyncAhead < n) __builtin_prefetch(&rayMoved[i + 2 * kSyncAhead]);
+        if (i + kSyncAhead < n)
+            if (BodyState* ahead = BatchedBodyOf(rayMoved[i + kSyncAhead].watchTag())) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 192);
+            }
+        void* tag = rayMoved[i].watchTag();
+        BodyState* b = BatchedBodyOf(tag);
+        // Whether it is still alone on its transform is for the re-watch to
+        // find out (see Rewatch), which syncs the whole record as it moves it.
+        const bool asBatched = b && b->rayOnly && b->inWorld && b->selfContained &&
+                               !(relayered && b->layer != b->object->layer()) &&
+                               math::Equal(glm::abs(b->transform->lossyScale()), b->scale);
+        if (asBatched)
+            MoveRayOnly(*b, ObjectPose(*b->transform) * b->mass);
+        else
+            SyncRecord(RecordOf(tag));
+    }
+    rayMoved.Clear();
+}
+
+bool PhysicsWorld::Impl::Batchable(const BodyState& b) const {
+    return b.rayOnly && b.inWorld && b.selfContained && b.record->bodies.size() == 1;
+}
+
+void PhysicsWorld::Impl::Rewatch() {
+    rewatchDirty = false;
+    batchLayers = 0;
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        const bool batch = Batchable(b);
+        if (batch != b.batched) {
+            b.batched = batch;
+            // A move still waiting on the old list is dropped with it: copy it.
+            if (batch)
+                b.transform->SetWatch(&rayMoved, BatchTag(b));
+            else
+                b.transform->SetWatch(&moved, b.record);
+            SyncRecord(*b.record);
+        }
+        if (b.batched) batchLayers |= 1u << b.layer;
+    }
 }
 
 void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
-    if (r.deferredSlot >= 0) Undefer(r);
     if (r.bodies.size() == 1 && r.bodies[0]->selfContained) {
         // The colliders here are all the body's own, on its object: only
         // their layer and scale can have changed with it.
@@ -1241,27 +1356,6 @@ void PhysicsWorld::Impl::SyncRecord(TransformRecord& r) {
     }
     for (ColliderState* c : r.colliders) SyncCollider(*c);
     for (BodyState* b : r.bodies) SyncBody(*b);
-}
-
-void PhysicsWorld::Impl::SyncDeferred(uint32_t layers) {
-    for (size_t i = 0; i < deferred.size();) {
-        TransformRecord& r = *deferred[i];
-        bool seen = false;
-        for (const BodyState* b : r.bodies) seen = seen || ((layers >> b->layer) & 1u);
-        if (seen)
-            SyncRecord(r);  // takes it off: the last one comes to i
-        else
-            ++i;
-    }
-}
-
-void PhysicsWorld::Impl::Undefer(TransformRecord& r) {
-    const size_t i = static_cast<size_t>(r.deferredSlot);
-    deferred[i] = deferred.back();
-    deferred[i]->deferredSlot = static_cast<int>(i);
-    deferred.pop_back();
-    r.deferredSlot = -1;
-    if (deferred.empty()) deferredLayers = 0;
 }
 
 void PhysicsWorld::Impl::SyncColliderLayer(ColliderState& c, int layer) {
@@ -1329,6 +1423,11 @@ void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
 void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     SyncBodyLayer(b);
     btTransform w = ObjectPose(*b.transform) * b.mass;
+    if (b.rayOnly && b.inWorld) {
+        MoveRayOnly(b, w);
+        PlaceBodyColliders(b);
+        return;
+    }
     // Only the pose: Bullet derives a kinematic body's velocity from the
     // move since the last step, however many syncs it took.
     b.body->setWorldTransform(w);
@@ -1343,10 +1442,9 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
 void PhysicsWorld::Impl::WriteBack() {
     // Parents before children: writing a parent moves its children.
     writeOrder.clear();
-    for (auto& bp : bodies) {
-        if (bp->kinematic || !bp->inWorld) continue;
-        bp->depth = DepthOf(bp->rb->transform());
-        writeOrder.push_back(bp.get());
+    for (BodyState* b : movers) {
+        b->depth = DepthOf(*b->transform);
+        writeOrder.push_back(b);
     }
     // Ids are unique, so a plain sort is deterministic (and allocates nothing).
     std::sort(writeOrder.begin(), writeOrder.end(), [](const BodyState* a, const BodyState* b) {
@@ -1365,24 +1463,26 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::Step(float dt) {
+    // Every move before the step, ray-only ones too: a ray-only body's
+    // velocity is told by the step count at its moves.
+    SyncTransforms();
     ++steps;
-    SyncTransforms(0);  // the simulation sees no ray-only body
     stepDelta = dt;
-    for (auto& bp : bodies) {
-        if (!bp->kinematic) {
-            bp->preVelocity = bp->body->getLinearVelocity();
-        } else if (bp->rayOnly) {
-            bp->stepFrom = bp->stepTo;
-            bp->stepTo = bp->record->deferredSlot >= 0 ? ObjectPose(*bp->transform) * bp->mass
-                                                       : bp->body->getWorldTransform();
-        }
-    }
+    if (moversDirty) FindMovers();
+    for (BodyState* b : movers) b->preVelocity = b->body->getLinearVelocity();
     triggerTouches.clear();
     dynamics.stepSimulation(dt, 0, dt);
     ProjectJoints();
     WriteBack();
     CollectContacts();
     DeliverContacts();
+}
+
+void PhysicsWorld::Impl::FindMovers() {
+    moversDirty = false;
+    movers.clear();
+    for (auto& bp : bodies)
+        if (!bp->kinematic && bp->inWorld) movers.push_back(bp.get());
 }
 
 // ------------------------------------------------------------------ contacts
@@ -1562,8 +1662,9 @@ void PhysicsWorld::Impl::DeliverContacts() {
 // ------------------------------------------------------------------ listeners
 
 void PhysicsWorld::Impl::TriggerListenerAdded(SceneObject& o) {
-    auto* record = static_cast<TransformRecord*>(o.transform().watchTag());
-    if (!record) return;  // nothing of physics on it
+    void* tag = o.transform().watchTag();
+    if (!tag) return;  // nothing of physics on it
+    TransformRecord* record = &RecordOf(tag);
     // What of this object is in Bullet's world: pairs it was left out of
     // because no one heard them are found again when its proxies are.
     listening.clear();

@@ -131,19 +131,32 @@ float RigidBody::speed() const {
     return glm::length(velocity());
 }
 
+namespace {
+
+/// Where a body's centre of mass is now. A ray-only body's pose may still
+/// wait for its sync, and Bullet's copy of it for the latest pose.
+btVector3 CenterOfMass(const RigidBody& rb) {
+    BodyState& b = *rb.state();
+    if (b.rayOnly)
+        if (auto* impl = ImplOf(rb)) {
+            impl->SyncTransforms();
+            PhysicsWorld::Impl::CommitPose(b);
+        }
+    return b.body->getCenterOfMassPosition();
+}
+
+}  // namespace
+
 Vec3 RigidBody::worldCenterOfMass() const {
     if (!state_) return transform().position();
-    // A ray-only body's pose may still wait for its sync.
-    if (state_->rayOnly)
-        if (auto* impl = ImplOf(*this)) impl->SyncTransforms();
-    return FromBt(state_->body->getCenterOfMassPosition());
+    return FromBt(CenterOfMass(*this));
 }
 
 Vec3 RigidBody::GetPointVelocity(const Vec3& worldPoint) const {
     if (!state_) return storedVelocity;
     btVector3 linear, angular;
     Motion(*this, linear, angular);
-    const btVector3 rel = ToBt(worldPoint) - state_->body->getCenterOfMassPosition();
+    const btVector3 rel = ToBt(worldPoint) - CenterOfMass(*this);
     return FromBt(linear + angular.cross(rel));
 }
 

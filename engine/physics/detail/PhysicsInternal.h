@@ -50,7 +50,16 @@ struct TransformRecord {
     size_t index = 0;  // in the world's record list
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
-    int deferredSlot = -1;  // place on the world's list of syncs that wait, -1 when not on it
+};
+
+/// The poses a kinematic body outside Bullet's world had at the latest
+/// steps, kept only when it moves: its velocity is that of its last step
+/// (see PhysicsWorld::Impl::BodyMotion), and a still body costs nothing.
+struct StepHistory {
+    btTransform before = btTransform::getIdentity();   ///< its pose before it moved after step `moved`
+    btTransform earlier = btTransform::getIdentity();  ///< the same for step `movedEarlier`
+    int64_t moved = -1;  ///< steps taken when it last moved; -1: not since it left Bullet's world
+    int64_t movedEarlier = -1;
 };
 
 /// The search tree of a mesh collider's triangles, unscaled.
@@ -105,43 +114,63 @@ struct ColliderState {
 };
 
 struct BodyState {
-    RigidBody* rb = nullptr;
+    // First what the pass over batched ray-only bodies reads (see
+    // PhysicsWorld::Impl::SyncRayMoved), side by side: a crowd of hit zones
+    // is synced at every step, and each cache line it pulls in counts.
     // The body's object and transform, held here so the sync of a crowd of
     // bodies does not pass through each component to reach them.
-    const SceneObject* object = nullptr;
     Transform* transform = nullptr;
+    const SceneObject* object = nullptr;
+    std::unique_ptr<btCompoundShape> compound;  // before the body, which uses it
+    std::unique_ptr<btRigidBody> body;
+    btTransform mass = btTransform::getIdentity();  // mass frame in the object's frame
+    // A ray-only body's pose (its mass frame). Bullet's copy in `body` is
+    // brought up to it only when something reads that (`bodyStale` until
+    // then): a crowd of zones moves every step, and only what a query
+    // meets is ever read.
+    btTransform pose = btTransform::getIdentity();
+    // The box of its solid shape in its mass frame, and the scale it was
+    // built at: a batched sync needs neither the shape nor the colliders.
+    btVector3 localLo{0, 0, 0};
+    btVector3 localHi{0, 0, 0};
+    LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
+    Vec3 scale{1};
+    int layer = 0;
+    // A kinematic body that nothing can touch stays out of Bullet's world
+    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
+    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
+    // it has none), and its velocity comes from the poses of its last steps.
+    btDbvtNode* rayLeaf = nullptr;
+    int rayTree = 0;
+    bool rayOnly = false;
+    bool inWorld = false;
+    // Every collider of the body is on the body's own object and none is an
+    // object of Bullet's world (a trigger): a ray-only one may be batched.
+    // Kept by the body's rebuild.
+    bool selfContained = false;
+    // Its transform is watched through the ray-only list (see
+    // PhysicsWorld::Impl::rayMoved) rather than the one every query syncs.
+    bool batched = false;
+    // Its colliders' world shapes match its pose; a batched body's are placed
+    // when a query comes across it.
+    bool placed = true;
+    bool bodyStale = false;
+    bool kinematic = false;
+    StepHistory history;
+
+    RigidBody* rb = nullptr;
     Ref<RigidBody> ref;
     uint32_t id = 0;
     size_t index = 0;
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> body;
     PhysicsObject info;
-    btTransform mass = btTransform::getIdentity();  // mass frame in the object's frame
     btVector3 inertia{1, 1, 1};
     std::vector<ColliderState*> colliders;  // every attached collider
     std::vector<ColliderState*> children;   // compound child index -> collider
     bool shapeDirty = true;
-    bool inWorld = false;
-    bool kinematic = false;
-    int layer = 0;
     int depth = 0;
     btVector3 preVelocity{0, 0, 0};
-    LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
     TransformRecord* record = nullptr;
-    // A kinematic body that nothing can touch stays out of Bullet's world
-    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
-    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
-    // it has none), and its velocity comes from its last two step poses.
-    bool rayOnly = false;
-    int rayTree = 0;
-    btDbvtNode* rayLeaf = nullptr;
-    btTransform stepFrom = btTransform::getIdentity();
-    btTransform stepTo = btTransform::getIdentity();
     int joints = 0;  // built joints on either side
-    // Every collider of the body is on the body's own object and none is an
-    // object of Bullet's world (a trigger): its sync may wait (see
-    // PhysicsWorld::Impl::Deferrable). Kept by the body's rebuild.
-    bool selfContained = false;
 };
 
 struct JointState {

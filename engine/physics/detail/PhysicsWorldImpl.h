@@ -109,30 +109,49 @@ struct PhysicsWorld::Impl {
     }
     void FlushNow();
     /// Builds what waits and copies the transforms moved since the last sync
-    /// (only those) into physics. Cheap when nothing moved. Ray-only bodies
-    /// on layers outside `layers` may wait: nothing but a query of their
-    /// layer sees them (the step passes none).
+    /// (only those) into physics. Cheap when nothing moved. Batched ray-only
+    /// bodies wait while `layers` holds none of theirs: nothing but a query
+    /// of their layer sees them.
     void SyncTransforms(uint32_t layers = 0xFFFFFFFFu) {
         Flush();
-        if (!moved.empty()) SyncMoved(layers);
-        if (!deferred.empty() && (deferredLayers & layers)) {
-            SyncDeferred(layers);
+        if (!moved.empty()) SyncMoved();
+        if (!rayMoved.empty() && ((layers & batchLayers) || rayMoved.relayered() || rewatchDirty)) {
+            SyncRayMoved();
             Flush();
         }
         if (placementDirty) PlaceKinematicBodies();
+        if (rewatchDirty) Rewatch();
     }
-    void SyncMoved(uint32_t layers);
-    /// Moved transforms of ray-only bodies that wait for a query of their
-    /// layer, and the layers they are on (some may have been synced since).
-    std::vector<physics_detail::TransformRecord*> deferred;
-    uint32_t deferredLayers = 0;
-    /// Whether a moved record may wait: ray-only bodies on layers outside
-    /// `layers` (and not just moved to another) whose colliders are theirs
-    /// and on their own objects, none of them an object in Bullet's world.
-    bool Deferrable(const physics_detail::TransformRecord& r, uint32_t layers) const;
+    void SyncMoved();
+    /// Watched transforms of batched ray-only bodies moved since their last
+    /// sync: the ground rays and overlaps of a crowd never walk them, and
+    /// they are synced in one pass when a query of their layers comes, and
+    /// before each step.
+    MovedTransforms rayMoved;
+    uint32_t batchLayers = 0;  ///< layers of the batched bodies
+    /// A body may have to change the list that watches it (see Rewatch).
+    bool rewatchDirty = false;
+    void SyncRayMoved();
+    /// Watches every body's transform through the list it belongs on now;
+    /// a transform that changes lists is synced as it goes.
+    void Rewatch();
+    /// Whether a body belongs on the ray-only list: ray-only, alone on its
+    /// transform, and all its colliders its own there.
+    bool Batchable(const physics_detail::BodyState& b) const;
     void SyncRecord(physics_detail::TransformRecord& r);
-    void SyncDeferred(uint32_t layers);
-    void Undefer(physics_detail::TransformRecord& r);
+    /// Puts a ray-only body at `pose` (its mass frame): its box in its tree
+    /// and the poses its velocity comes from. Its colliders wait (`placed`).
+    void MoveRayOnly(physics_detail::BodyState& b, const btTransform& pose);
+    /// Places a batched body's colliders if a move left them behind.
+    void EnsurePlaced(physics_detail::BodyState& b) {
+        if (!b.placed) PlaceBodyColliders(b);
+    }
+    /// Gives Bullet's body a ray-only body's latest pose before it is read.
+    static void CommitPose(physics_detail::BodyState& b) {
+        if (!b.bodyStale) return;
+        b.body->setWorldTransform(b.pose);
+        b.bodyStale = false;
+    }
     /// Whether a body in the world may live in the ray-only trees: kinematic,
     /// joined to nothing that moves, its solid colliders on its own layer,
     /// and that layer meeting nothing it could touch (or no solid collider).
@@ -142,6 +161,8 @@ struct PhysicsWorld::Impl {
     /// Widens the loose box of a kinematic body when the object's shape
     /// left it; true when it changed.
     bool LoosenBox(const btCollisionObject& o, physics_detail::LooseBox& box);
+    /// The same for a shape's box lo..hi.
+    static bool LoosenBox(btVector3 lo, btVector3 hi, physics_detail::LooseBox& box);
     /// The velocities of a body (m/s, rad/s), also of one outside Bullet's world.
     void BodyMotion(const physics_detail::BodyState& b, btVector3& linear, btVector3& angular) const;
     void Step(float dt);
@@ -183,7 +204,9 @@ struct PhysicsWorld::Impl {
     void TriggerListenerAdded(SceneObject& o);
     void SeedTouching(const SceneObject& o);
     std::vector<btCollisionObject*> listening;  // reused by TriggerListenerAdded
-    uint64_t steps = 0;  ///< steps taken, counted as each begins
+    /// Steps taken, counted as each begins (after its sync): also what a
+    /// ray-only body's moves are told apart by.
+    uint64_t steps = 0;
 
     // ---- queries
     bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask,
@@ -259,6 +282,12 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> touching, touchingNext;
     std::vector<ContactEvent> events;
     std::vector<physics_detail::BodyState*> writeOrder;
+    /// The bodies the simulation moves, in the world, in list order; made
+    /// again when a body comes or goes (`moversDirty`), so a step does not
+    /// walk a crowd of kinematic limbs to find them.
+    std::vector<physics_detail::BodyState*> movers;
+    bool moversDirty = true;
+    void FindMovers();
     bool delivering = false;
 };
 

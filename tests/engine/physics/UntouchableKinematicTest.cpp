@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/CharacterJoint.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
@@ -84,6 +86,42 @@ TEST(UntouchableKinematic, ItsNewLayerDecidesWhichQueriesSeeIt) {
     EXPECT_TRUE(Physics::Raycast(Vec3(2, 5, 0), Vec3(0, -1, 0), 10.0f, 1u << 6));
 }
 
+TEST(UntouchableKinematic, AMoveAndALayerChangeWaitingTogetherAreSeenByTheNewLayerFirst) {
+    // Whichever query comes first after both, the zone is on its new layer
+    // where its transform is, and no longer on its old one.
+    for (const bool newLayerFirst : {true, false}) {
+        SCOPED_TRACE(newLayerFirst ? "new layer asked first" : "old layer asked first");
+        testing_support::TestWorld w;
+        Floor(*w);
+        SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
+        w.Frames(2);
+        zone.transform().SetPosition(Vec3(2, 1, 0));
+        zone.SetLayer(6);
+        const Vec3 above(2, 5, 0);
+        if (newLayerFirst) {
+            EXPECT_TRUE(Physics::Raycast(above, Vec3(0, -1, 0), 10.0f, 1u << 6));
+        }
+        EXPECT_FALSE(Physics::Raycast(above, Vec3(0, -1, 0), 10.0f, kZoneOnly));
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(above, Vec3(0, -1, 0), hit, 10.0f, 1u << 6));
+        EXPECT_EQ(&hit.collider->sceneObject(), &zone);
+        EXPECT_NEAR(hit.point.y, 1.25f, 1e-4f);
+    }
+}
+
+TEST(UntouchableKinematic, ItsColliderLeftWithoutItsBodyIsSeenWhereItMoves) {
+    // Once its body is gone the sphere is static geometry: every query
+    // copies its moves, however the body's own were kept before.
+    testing_support::TestWorld w;
+    SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
+    w.Frames(2);
+    Destroy(*zone.GetComponent<RigidBody>());
+    w.Frames(1);
+    zone.transform().SetPosition(Vec3(3, 1, 0));
+    EXPECT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly));
+}
+
 TEST(UntouchableKinematic, ItHoldsUpABodyOnceOneCanMeetIt) {
     // Alone, the platform can touch nothing; a falling crate that can meet
     // its layer must land on it, and one whose layer it ignores falls through.
@@ -138,4 +176,53 @@ TEST(UntouchableKinematic, AJointBetweenStillBodiesHoldsOnceOneMoves) {
     w.Frames(100);
     EXPECT_NEAR(glm::length(arm.transform().TransformPoint(joint.anchor) - Vec3(0, 3, 0)), 0.0f, 0.05f);
     EXPECT_GT(arm.transform().position().y, 2.0f);  // it did not fall to the floor
+}
+
+TEST(UntouchableKinematic, ItsVelocityIsThatOfTheLastStepHoweverItsMovesWereCopied) {
+    // Moves are copied when a query of the zone's layer asks or at the next
+    // step; the velocity counts what moved between the last two steps.
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&, testing_support::TestWorld&)> run;
+        float expectedX;  // m/s
+    } cases[] = {
+        {"two moves in a step, a query between them",
+         [](SceneObject& z, testing_support::TestWorld& w) {
+             z.transform().SetPosition(Vec3(0.1f, 1, 0));
+             Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly);
+             z.transform().SetPosition(Vec3(0.3f, 1, 0));
+             w.Frames(1);
+         },
+         0.3f / 0.02f},
+        {"a move, then a still step",
+         [](SceneObject& z, testing_support::TestWorld& w) {
+             z.transform().SetPosition(Vec3(0.1f, 1, 0));
+             w.Frames(2);
+         },
+         0.0f},
+        {"a move since the last step does not count yet",
+         [](SceneObject& z, testing_support::TestWorld& w) {
+             z.transform().SetPosition(Vec3(0.1f, 1, 0));
+             w.Frames(1);
+             z.transform().SetPosition(Vec3(0.5f, 1, 0));
+             Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly);
+         },
+         0.1f / 0.02f},
+        {"moved back within a step",
+         [](SceneObject& z, testing_support::TestWorld& w) {
+             z.transform().SetPosition(Vec3(0.2f, 1, 0));
+             Physics::Raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10.0f, kZoneOnly);
+             z.transform().SetPosition(Vec3(0, 1, 0));
+             w.Frames(1);
+         },
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TestWorld w;
+        SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
+        w.Frames(2);
+        c.run(zone, w);
+        EXPECT_NEAR(zone.GetComponent<RigidBody>()->velocity().x, c.expectedX, 1e-2f);
+    }
 }
