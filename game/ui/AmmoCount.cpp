@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/ui/Button.h"
@@ -15,19 +16,23 @@
 namespace game {
 
 namespace {
-constexpr auto kBindDelay = std::chrono::milliseconds(1000);  // wall-clock
+constexpr float kBindDelay = 1.0f;  // seconds of real time
 constexpr int kReward = 30;
 }  // namespace
 
 void AmmoCount::OnStart() {
-    // The wait runs on the wall clock, untouched by the time scale or a
-    // pause; the frame loop picks it up on the main thread once it is over.
-    bindAt_ = std::chrono::steady_clock::now() + kBindDelay;
+    // The wait runs on real time, untouched by the time scale or a pause.
+    // It is read from the frame clock's unscaled time rather than the
+    // system clock: that is the real time in the window, and the recorded
+    // frame times in a seeded or replayed run, so the frame the ads are
+    // bound in (and with it any reward) does not depend on how fast the
+    // machine runs the frames.
+    bindAt_ = engine::Time::UnscaledTime() + kBindDelay;
     waiting_ = true;
 }
 
 void AmmoCount::OnFrame() {
-    if (waiting_ && std::chrono::steady_clock::now() >= bindAt_) BindToAds();
+    if (waiting_ && engine::Time::UnscaledTime() >= bindAt_) BindToAds();
     ShowCount();
 }
 

@@ -3,11 +3,9 @@
 // rewarded-video button shown while that gun is empty. Every finished ad,
 // whatever its placement or result, adds 30 cartridges to the gun in hand.
 //
-// The button is bound and the counter starts listening one wall-clock
-// second after start, so an ad service that is still starting up is not
-// asked too early; until then the button does nothing.
-
-#include <chrono>
+// The button is bound and the counter starts listening one real second
+// after start, so an ad service that is still starting up is not asked too
+// early; until then the button does nothing.
 
 #include "engine/core/Behaviour.h"
 #include "engine/platform/AdService.h"
@@ -49,7 +47,7 @@ private:
     void BindToAds();
     void ShowCount();
 
-    std::chrono::steady_clock::time_point bindAt_{};
+    float bindAt_ = 0;  ///< unscaled frame time of the binding
     bool waiting_ = false;
     bool bound_ = false;
 };

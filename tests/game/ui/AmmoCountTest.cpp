@@ -1,8 +1,6 @@
-#include <chrono>
-#include <thread>
-
 #include <gtest/gtest.h>
 
+#include "engine/core/Time.h"
 #include "engine/platform/AdService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -78,8 +76,8 @@ TEST(AmmoCounter, AnyFinishedAdRewardsTheGunInHand) {
     EXPECT_EQ(*s.inventar().allObjects().Find(K::Gun_Ammo), expected);
 }
 
-TEST(AmmoCounter, TheButtonPlaysTheRewardedVideoOnlyAfterAWallClockSecond) {
-    AmmoScene s;
+TEST(AmmoCounter, TheButtonPlaysTheRewardedVideoOnlyAfterARealSecondEvenInAPause) {
+    AmmoScene s;  // about a quarter of a second has run since the counter started
     game::WeaponGun& gun = s.TakePistol(0);
     auto& ads = engine::AdService::Get();
     auto& button = *s.Find("/HUD/Ammo/Reward")->GetComponent<engine::Button>();
@@ -88,8 +86,12 @@ TEST(AmmoCounter, TheButtonPlaysTheRewardedVideoOnlyAfterAWallClockSecond) {
     EXPECT_FALSE(ads.isShowing()) << "not bound yet";
     EXPECT_FALSE(s.counter().bound());
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-    s.Frames(1);
+    // The wait is real time: game time held still by a pause does not stop it.
+    engine::Time::AddHold();
+    s.w.Frames(1, 0.5f);
+    EXPECT_FALSE(s.counter().bound()) << "three quarters of a second";
+    s.w.Frames(1, 0.5f);
+    engine::Time::RemoveHold();
     ASSERT_TRUE(s.counter().bound());
     ads.QueueResult(engine::ShowResult::Finished);
     button.Press();
