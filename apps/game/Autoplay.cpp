@@ -54,10 +54,6 @@ constexpr int kStuckFrames =
 constexpr float kStuckSlack = 0.3f;  // metres the player must have come in that time
 constexpr float kKickDistance = 1;   // metres: a creature this near stands in kicking reach (backed away from)
 
-float FlatDistance(const Vec3& a, const Vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 std::string Where(const Vec3& p) {
     char b[64];
     std::snprintf(b, sizeof b, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);

@@ -19,15 +19,15 @@ constexpr float kQuantum = 0.05f;       // axis values are sent in steps of this
 constexpr float kNearGoal = 3.0f;       // metres searched round a goal off the mesh
 constexpr float kWalkTilt = -10.0f;     // degrees: walking, the view looks this far down
 
-float Flat(const engine::Vec3& a, const engine::Vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
 float Quantised(float v) {
     return std::round(std::clamp(v, -1.0f, 1.0f) / kQuantum) * kQuantum;
 }
 
 }  // namespace
+
+float FlatDistance(const engine::Vec3& a, const engine::Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 engine::SceneObject* PathWalker::Player() const {
     return world_.scene().FindWithTag("Player");
@@ -94,7 +94,7 @@ PathWalker::Result PathWalker::WalkTo(const engine::Vec3& goal, float within) {
         return Result::NoPlayer;
     }
     const engine::Vec3 at = player->transform().position();
-    if (Flat(at, goal) <= within) {
+    if (FlatDistance(at, goal) <= within) {
         Stop();
         return Result::Arrived;
     }
@@ -104,7 +104,8 @@ PathWalker::Result PathWalker::WalkTo(const engine::Vec3& goal, float within) {
             return Result::NoPath;
         }
     }
-    while (corner_ + 1 < path_.corners.size() && Flat(at, path_.corners[corner_]) < kCornerReached)
+    while (corner_ + 1 < path_.corners.size() &&
+           FlatDistance(at, path_.corners[corner_]) < kCornerReached)
         ++corner_;
     const engine::Vec3 way = path_.corners[corner_] - at;
     const float yaw = YawTo(way);
@@ -125,7 +126,8 @@ bool PathWalker::LookAt(const engine::Vec3& point, float toleranceDegrees) {
     if (!camera) return false;
     // Measured from the player, whom the view turns: the camera hangs
     // behind, and a thing near at hand lies elsewhere seen from there.
-    const engine::Vec3 from = player ? player->transform().position() : camera->transform().position();
+    const engine::Vec3 from =
+        player ? player->transform().position() : camera->transform().position();
     const engine::Vec3 way = point - from;
     const float yaw = YawTo(way);
     SetAxis("Vertical", 0, vertical_);

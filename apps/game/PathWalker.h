@@ -16,6 +16,9 @@ class SceneObject;
 
 namespace app {
 
+/// Distance between two points seen from above (height ignored).
+float FlatDistance(const engine::Vec3& a, const engine::Vec3& b);
+
 class PathWalker {
 public:
     enum class Result { Walking, Arrived, NoPath, NoPlayer };
