@@ -134,3 +134,26 @@ TEST(PhysicsTriggerListeners, AKinematicBodyMovedToAnotherLayerIsSeenAtOnceWhere
     ASSERT_EQ(log.triggers, 1);
     EXPECT_EQ(log.others[0], "Post");
 }
+
+TEST(PhysicsTriggerListeners, ATriggerNoOneHearsIsSeenByQueriesWhereItIsNow) {
+    // No listener anywhere: the limb's pairs are never made, but a ray, an
+    // overlap and a sweep still find it where its transform is, moved or not.
+    testing_support::TestWorld w;
+    SceneObject& limb = Limb(*w, Vec3(0, 1, 0));
+    limb.SetLayer(4);
+    w.Frames(2);
+    const Vec3 down = -math::kUp;
+    for (const float x : {0.0f, 3.0f, 3.1f}) {
+        limb.transform().SetPosition(Vec3(x, 1, 0));
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(x, 3, 0), down, hit, 5)) << x;
+        EXPECT_EQ(hit.collider->sceneObject().name(), "Limb") << x;
+        EXPECT_NEAR(hit.distance, 1.8f, 1e-4f) << x;
+        EXPECT_FALSE(Physics::Raycast(Vec3(x + 1, 3, 0), down, 5)) << x;
+        EXPECT_FALSE(Physics::Raycast(Vec3(x, 3, 0), down, 5, ~(1u << 4))) << x;
+        EXPECT_FALSE(Physics::Raycast(Vec3(x, 3, 0), down, 5, layers::kAll, false)) << x;
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(x, 1.3f, 0), 0.2f).size(), 1u) << x;
+        EXPECT_EQ(Physics::SphereCastAll(Vec3(x - 2, 1, 0), 0.1f, math::kRight, 5).size(), 1u) << x;
+        w.Frames(x == 3.0f ? 0 : 1);
+    }
+}
