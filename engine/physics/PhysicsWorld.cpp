@@ -39,6 +39,15 @@
 //      velocity comes from its poses at the last two steps, kept only when
 //      it moves. Animated hit zones cost the simulation and every other
 //      query nothing this way.
+//   7. A trigger of a kinematic body that no behaviour on its side hears
+//      (Quiet) can only make pairs with objects that listen, so it is not in
+//      Bullet's world either: it sits in the quiet tree, which queries walk,
+//      and after Bullet's part of a step each listening object of Bullet's
+//      world looks for the quiet triggers it touches (TouchQuietTriggers),
+//      settled by the shapes' gap as Bullet's trigger pairs are. Listening
+//      meshes, whose gaps that cannot tell, keep the triggers of the layers
+//      they meet in Bullet's world. A crowd's limb zones follow their bones
+//      for the price of a loose box in that tree.
 
 #include <algorithm>
 #include <cmath>
@@ -667,6 +676,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& col) {
         BuildShape(c, false);
         MakeStatic(c);
     }
+    // A mesh whose object listens keeps the triggers it could meet in
+    // Bullet's world (see Quiet).
+    if (c.local.kind == Collider::LocalShape::Kind::Mesh) placementDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& col) {

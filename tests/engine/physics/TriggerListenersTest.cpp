@@ -3,6 +3,7 @@
 // arrives, wherever the listener sits and whenever it was added.
 #include <gtest/gtest.h>
 
+#include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
 using namespace engine;
@@ -155,5 +156,26 @@ TEST(PhysicsTriggerListeners, ATriggerNoOneHearsIsSeenByQueriesWhereItIsNow) {
         EXPECT_EQ(Physics::OverlapSphere(Vec3(x, 1.3f, 0), 0.2f).size(), 1u) << x;
         EXPECT_EQ(Physics::SphereCastAll(Vec3(x - 2, 1, 0), 0.1f, math::kRight, 5).size(), 1u) << x;
         w.Frames(x == 3.0f ? 0 : 1);
+    }
+}
+
+TEST(PhysicsTriggerListeners, AListeningMeshHearsALimbThatPassesThroughIt) {
+    // Bullet settles a trigger pair with a mesh: the limb keeps its pairs
+    // there whether the mesh or its listener came first.
+    for (bool listenerFirst : {true, false}) {
+        testing_support::TestWorld w;
+        SceneObject& limb = Limb(*w, Vec3(0, 2, 0));
+        w.Frames(2);
+        SceneObject& ground = w->CreateObject("Ground");
+        ContactLog* log = listenerFirst ? &ground.AddComponent<ContactLog>() : nullptr;
+        ground.AddComponent<MeshCollider>().SetMesh({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, {0, 1, 2, 0, 2, 3});
+        if (!log) log = &ground.AddComponent<ContactLog>();
+        w.Frames(2);
+        for (float y = 1.8f; y > -1; y -= 0.1f) {
+            limb.transform().SetPosition(Vec3(0, y, 0));
+            w.Frames(1);
+        }
+        ASSERT_EQ(log->triggers, 1) << listenerFirst;
+        EXPECT_EQ(log->others[0], "Limb") << listenerFirst;
     }
 }
