@@ -4,7 +4,8 @@
 // on the town square and creatures of the game's own template hunting it
 // through their brains, locomotion and ragdoll bodies. The level's spawner
 // is switched off so the count stays as asked, and the player outlives
-// every blow (its death would take its parts away and end the chase).
+// every blow (its death would take its parts away and end the chase). The
+// town's distance-switched parts are held in.
 
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "game/creatures/CharLife.h"
 #include "game/player/HumSimpleLife.h"
+#include "game/scene/VarnLodSystem.h"
 
 namespace level_bench {
 
@@ -41,6 +43,14 @@ struct LevelRun {
         world.LoadScene(1);
         if (engine::SceneObject* spawner = world.scene().Find("/Creatures")) spawner->SetActive(false);
         world.StepFrames(2, 0.02f);  // the player assembles itself at its start
+        // Nothing is drawn, so the town's parts need not come and go with the
+        // camera's distance: they stay in, and the frames do not depend on
+        // whether the hunt takes the view across a part's distance (a part
+        // coming back registers its colliders anew, which allocates).
+        for (auto* lod : world.scene().FindObjectsOfType<game::VarnLodSystem>()) {
+            lod->ForceActivate();
+            lod->CancelCalls(&game::VarnLodSystem::Work);
+        }
         started = std::chrono::steady_clock::now();
         if (auto* life = world.scene().FindWithTag("Player")->GetComponentInChildren<game::HumSimpleLife>())
             life->lifes = life->maxLife = 1e9f;

@@ -402,10 +402,20 @@ float VirtualInput::BindingValue(const AxisBinding& b) const {
     for (GamePadAxis a : b.padAxes)
         if (ValidPadAxis(a)) v = Stronger(v, DeadZoned(padAxes_[Index(a)]) * b.sensitivity);
     const float mouse = b.mouseScale * b.sensitivity;
-    if (b.mouseAxis == 0) v = Stronger(v, mouseDelta_.x * mouse);
-    if (b.mouseAxis == 1) v = Stronger(v, mouseDelta_.y * mouse);
+    // Motion is read as a rate, so that what multiplies it by the frame time
+    // (the camera rig, the tutorial's look step) turns as far for a sweep of
+    // the mouse at 300 frames a second as at 50.
+    const float motion = mouse * MotionPerReferenceFrame();
+    if (b.mouseAxis == 0) v = Stronger(v, mouseDelta_.x * motion);
+    if (b.mouseAxis == 1) v = Stronger(v, mouseDelta_.y * motion);
     if (b.mouseAxis == 2) v = Stronger(v, mouseWheel_.y * mouse);
     return v;
+}
+
+float VirtualInput::MotionPerReferenceFrame() const {
+    // Wall-clock frame time: a paused game still has a mouse.
+    const float dt = world().time().unscaledDelta;
+    return dt > 0 ? kMouseReferenceFrame / dt : 1.0f;
 }
 
 float VirtualInput::GetAxis(std::string_view name) const {

@@ -82,6 +82,9 @@ enum class GamePadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightT
 
 /// Mouse buttons: 0 left (the primary pointer button), 1 right, 2 middle, 3, 4 extra.
 inline constexpr int kMouseButtonCount = 5;
+/// Mouse motion reads as its pixels over a frame of this many seconds: in a
+/// frame twice as short the same pixels read twice as strong.
+inline constexpr float kMouseReferenceFrame = 0.02f;
 
 /// What drives one virtual button.
 struct ButtonBinding {
@@ -99,7 +102,7 @@ struct AxisBinding {
     std::vector<std::pair<GamePadButton, GamePadButton>> padButtons;  ///< (negative, positive)
     std::vector<GamePadAxis> padAxes;
     int mouseAxis = -1;       ///< 0: motion x, 1: motion y, 2: wheel y; -1: none
-    float mouseScale = 0.1f;  ///< axis units per pixel of motion (per wheel step)
+    float mouseScale = 0.1f;  ///< axis units per pixel of motion in a 0.02 s frame (per wheel step)
     /// Multiplies what the pad axes and the mouse give (not the keys): the
     /// look sensitivity of the settings; below 0 it also inverts them.
     float sensitivity = 1;
@@ -303,6 +306,9 @@ private:
     const NamedAxis* FindAxis(std::string_view name) const;
     const AxisBinding* FindAxisBinding(std::string_view name) const;
     float BindingValue(const AxisBinding& b) const;
+    /// Frames of kMouseReferenceFrame that the current frame lasts, inverted:
+    /// the factor that turns this frame's mouse motion into a rate.
+    float MotionPerReferenceFrame() const;
     bool BindingHeld(const ButtonBinding& b, bool& tapped) const;
     Touch* FindTouch(int fingerId);
     void PressPointer();

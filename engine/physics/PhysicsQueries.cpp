@@ -102,7 +102,7 @@ struct RayClosest : btBroadphaseRayCallback {
 };
 
 /// Calls f(object) for the ray-only bodies (see PhysicsWorld::Impl::rayTrees)
-/// of the layers in `mask` whose boxes the ray of `ray` from `from` touches,
+/// and the quiet triggers of the layers in `mask` whose boxes the ray of `ray` from `from` touches,
 /// widened by lo..hi (a swept box; zero for a plain ray), up to `length`.
 template <class F>
 void WalkRayOnly(PhysicsWorld::Impl& w, const btBroadphaseRayCallback& ray, const Vec3& from, float length,
@@ -128,6 +128,11 @@ void WalkRayOnly(PhysicsWorld::Impl& w, const btBroadphaseRayCallback& ray, cons
         tree.rayTestInternal(tree.m_root, origin, origin, ray.m_rayDirectionInverse, signs, length, lo, hi,
                              w.rayStack, visit);
     }
+    // The triggers no one hears, kept out of Bullet's world, are seen too.
+    const btDbvt& quiet = w.quietTriggers;
+    if (quiet.m_root && (mask & w.quietLayers))
+        quiet.rayTestInternal(quiet.m_root, origin, origin, ray.m_rayDirectionInverse, signs, length, lo, hi, w.rayStack,
+                              visit);
 }
 
 bool HitBefore(const PhysicsWorld::Impl::QueryHit& a, const PhysicsWorld::Impl::QueryHit& b) {

@@ -39,11 +39,21 @@
 //      velocity comes from its poses at the last two steps, kept only when
 //      it moves. Animated hit zones cost the simulation and every other
 //      query nothing this way.
+//   7. A trigger of a kinematic body that no behaviour on its side hears
+//      (Quiet) can only make pairs with objects that listen, so it is not in
+//      Bullet's world either: it sits in the quiet tree, which queries walk,
+//      and after Bullet's part of a step each listening object of Bullet's
+//      world looks for the quiet triggers it touches (TouchQuietTriggers),
+//      settled by the shapes' gap as Bullet's trigger pairs are. Listening
+//      meshes, whose gaps that cannot tell, keep the triggers of the layers
+//      they meet in Bullet's world. A crowd's limb zones follow their bones
+//      for the price of a loose box in that tree.
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -431,6 +441,9 @@ bool PhysicsWorld::Impl::FitsRayOnly(const BodyState& b) const {
 void PhysicsWorld::Impl::PlaceKinematicBodies() {
     if (!rayMoved.empty()) SyncRayMoved();  // a body leaving the trees takes its pose along
     placementDirty = false;
+    // First the triggers: a body coming back to Bullet's world below places
+    // its own by the listeners' layers found here.
+    PlaceQuietTriggers();
     pairLayers = 0;
     for (auto& b : bodies)
         if (b->inWorld && !b->kinematic && !b->children.empty()) pairLayers |= 1u << b->layer;
@@ -591,7 +604,7 @@ void PhysicsWorld::Impl::DropObject(ColliderState& c) {
     if (c.object && c.inWorld) {
         btVector3 lo, hi;
         c.object->getCollisionShape()->getAabb(c.object->getWorldTransform(), lo, hi);
-        dynamics.removeCollisionObject(c.object.get());
+        RemoveColliderObject(c);
         WakeAround(Bounds{FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f)});
     }
     c.inWorld = false;
@@ -675,6 +688,9 @@ void PhysicsWorld::Impl::AddCollider(Collider& col) {
         BuildShape(c, false);
         MakeStatic(c);
     }
+    // A mesh whose object listens keeps the triggers it could meet in
+    // Bullet's world (see Quiet).
+    if (c.local.kind == Collider::LocalShape::Kind::Mesh) placementDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& col) {
@@ -772,12 +788,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     ApplyBodySettings(b);
     b.inWorld = true;
     for (ColliderState* c : b.colliders)
-        if (c->object && !c->inWorld) {
-            dynamics.addCollisionObject(c->object.get(), btBroadphaseProxy::SensorTrigger,
-                                        btBroadphaseProxy::AllFilter);
-            c->object->forceActivationState(DISABLE_DEACTIVATION);
-            c->inWorld = true;
-        }
+        if (c->object && !c->inWorld) AddBodyTrigger(*c);
 }
 
 void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
@@ -793,10 +804,121 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     }
     b.inWorld = false;
     for (ColliderState* c : b.colliders)
-        if (c->object && c->inWorld) {
-            dynamics.removeCollisionObject(c->object.get());
-            c->inWorld = false;
+        if (c->object && c->inWorld) RemoveColliderObject(*c);
+}
+
+bool PhysicsWorld::Impl::Quiet(const ColliderState& c) const {
+    if (!c.object || !c.body || !c.body->kinematic || c.local.kind == Collider::LocalShape::Kind::Mesh) return false;
+    // Its pairs would all be settled by the shapes' gap, which a mesh
+    // listener's are not.
+    return !Hears(c.info) && (layerMasks[c.layer] & meshListenLayers) == 0;
+}
+
+void PhysicsWorld::Impl::AddBodyTrigger(ColliderState& c) {
+    c.inWorld = true;
+    if (Quiet(c)) {
+        c.loose = LooseBox{};
+        LoosenBox(*c.object, c.loose);
+        c.quietLeaf = quietTriggers.insert(btDbvtVolume::FromMM(c.loose.lo, c.loose.hi), c.object.get());
+        quietLayers |= 1u << c.layer;
+    } else {
+        dynamics.addCollisionObject(c.object.get(), btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter);
+    }
+    c.object->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::Impl::RemoveColliderObject(ColliderState& c) {
+    if (c.quietLeaf) {
+        quietTriggers.remove(c.quietLeaf);
+        c.quietLeaf = nullptr;
+    } else {
+        dynamics.removeCollisionObject(c.object.get());
+    }
+    c.inWorld = false;
+}
+
+void PhysicsWorld::Impl::RefreshTriggerBox(ColliderState& c) {
+    if (!c.quietLeaf) {
+        // Triggers in Bullet's world keep exact boxes: a looser one makes
+        // pairs with every limb near it, which costs more than the boxes it
+        // saves.
+        dynamics.updateSingleAabb(c.object.get());
+        return;
+    }
+    if (LoosenBox(*c.object, c.loose)) {
+        btDbvtVolume box = btDbvtVolume::FromMM(c.loose.lo, c.loose.hi);
+        quietTriggers.update(c.quietLeaf, box);
+    }
+}
+
+namespace {
+
+/// Whether a behaviour on the collider's object or on its body's hears triggers.
+bool HearsCollider(const ColliderState& c) {
+    return (c.collider && Hears(&c.collider->sceneObject())) || (c.body && Hears(c.body->object));
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::PlaceQuietTriggers() {
+    meshListenLayers = 0;
+    for (auto& c : colliders)
+        if (c->valid && c->local.kind == Collider::LocalShape::Kind::Mesh && HearsCollider(*c))
+            meshListenLayers |= (1u << c->layer) | (c->body ? 1u << c->body->layer : 0u);
+    quietLayers = 0;
+    for (auto& cp : colliders) {
+        ColliderState& c = *cp;
+        if (!c.object || !c.inWorld || !c.body) continue;
+        if (Quiet(c) != (c.quietLeaf != nullptr)) {
+            RemoveColliderObject(c);
+            AddBodyTrigger(c);
         }
+        if (c.quietLeaf) quietLayers |= 1u << c.layer;
+    }
+}
+
+template <class F>
+void PhysicsWorld::Impl::ForQuietTouches(const PhysicsObject& x, F&& f) {
+    const std::span<ColliderState* const> own = CollidersOf(x);
+    if (own.empty() || !quietTriggers.m_root) return;
+    // Bullet's pair would need the boxes to meet, each widened by the
+    // distance its contacts keep at.
+    const btVector3 keep(2 * gContactBreakingThreshold, 2 * gContactBreakingThreshold, 2 * gContactBreakingThreshold);
+    btVector3 lo = ToBt(own[0]->bounds.min()), hi = ToBt(own[0]->bounds.max());
+    for (const ColliderState* c : own.subspan(1)) {
+        lo.setMin(ToBt(c->bounds.min()));
+        hi.setMax(ToBt(c->bounds.max()));
+    }
+    struct Visit : btDbvt::ICollide {
+        PhysicsWorld::Impl* w = nullptr;
+        const PhysicsObject* x = nullptr;
+        std::remove_reference_t<F>* f = nullptr;
+        void Process(const btDbvtNode* leaf) override {
+            const PhysicsObject* q = InfoOf(static_cast<const btCollisionObject*>(leaf->data));
+            if (!q || !w->ShouldCollide(*q, *x)) return;
+            // A listening trigger is the trigger of the pair, as it is for
+            // another trigger in Bullet's world.
+            if (IsTrigger(*x))
+                ForTriggerTouches(*x, *q, *f);
+            else
+                ForTriggerTouches(*q, *x, *f);
+        }
+    } visit;
+    visit.w = this;
+    visit.x = &x;
+    visit.f = &f;
+    quietTriggers.collideTVNoStackAlloc(quietTriggers.m_root, btDbvtVolume::FromMM(lo - keep, hi + keep), quietStack,
+                                        visit);
+}
+
+void PhysicsWorld::Impl::TouchQuietTriggers() {
+    if (!quietTriggers.m_root) return;
+    const btCollisionObjectArray& all = dynamics.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (const PhysicsObject* x = InfoOf(all[i]); x && Hears(*x))
+            ForQuietTouches(*x, [&](ColliderState* trigger, ColliderState* c, float gap) {
+                triggerTouches.push_back(TriggerTouch{trigger, c, gap});
+            });
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyState& b) {
@@ -1090,9 +1212,7 @@ void PhysicsWorld::Impl::PlaceBodyColliders(BodyState& b) {
         if (c->object) {
             c->object->setWorldTransform(sw);
             c->object->setInterpolationWorldTransform(sw);
-            // Triggers keep exact boxes: a looser one makes pairs with every
-            // limb near it, which costs more than the boxes it saves.
-            if (c->inWorld) dynamics.updateSingleAabb(c->object.get());
+            if (c->inWorld) RefreshTriggerBox(*c);
         }
         c->world.pos = FromBt(sw.getOrigin());
         c->world.rot = FromBt(sw.getBasis());
@@ -1560,6 +1680,7 @@ void PhysicsWorld::Impl::Step(float dt) {
     for (BodyState* b : movers) b->preVelocity = b->body->getLinearVelocity();
     triggerTouches.clear();
     dynamics.stepSimulation(dt, 0, dt);
+    TouchQuietTriggers();
     ProjectJoints();
     WriteBack();
     CollectContacts();
@@ -1753,6 +1874,9 @@ void PhysicsWorld::Impl::TriggerListenerAdded(SceneObject& o) {
     void* tag = o.transform().watchTag();
     if (!tag) return;  // nothing of physics on it
     TransformRecord* record = &RecordOf(tag);
+    // Its own triggers are quiet no more, and a listening mesh can take
+    // others out of the quiet tree: they join Bullet's world first.
+    PlaceQuietTriggers();
     // What of this object is in Bullet's world: pairs it was left out of
     // because no one heard them are found again when its proxies are.
     listening.clear();
@@ -1781,18 +1905,23 @@ void PhysicsWorld::Impl::SeedTouching(const SceneObject& o) {
         return false;
     };
     const size_t before = touching.size();
+    // Only colliders that were there at the last step could have been
+    // touching then; a newer one's first touch is still to be heard.
+    auto seed = [&](ColliderState* trigger, ColliderState* c, float gap) {
+        if (gap <= kTouchDistance && trigger->bornAt < steps && c->bornAt < steps)
+            touching.push_back(PairKey(trigger->id, c->id));
+    };
     btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const PhysicsObject* a = InfoOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject));
         const PhysicsObject* b = InfoOf(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject));
         if (!a || !b || !(involves(*a) || involves(*b)) || !ShouldCollide(*a, *b)) continue;
-        // Only colliders that were there at the last step could have been
-        // touching then; a newer one's first touch is still to be heard.
-        ForTriggerTouches(*a, *b, [&](ColliderState* trigger, ColliderState* c, float gap) {
-            if (gap <= kTouchDistance && trigger->bornAt < steps && c->bornAt < steps)
-                touching.push_back(PairKey(trigger->id, c->id));
-        });
+        ForTriggerTouches(*a, *b, seed);
     }
+    // The quiet triggers near the object's own parts in Bullet's world
+    // (`listening`, gathered by TriggerListenerAdded); none of them is its own.
+    for (const btCollisionObject* object : listening)
+        if (const PhysicsObject* x = InfoOf(object)) ForQuietTouches(*x, seed);
     if (touching.size() == before) return;
     std::sort(touching.begin(), touching.end());
     touching.erase(std::unique(touching.begin(), touching.end()), touching.end());

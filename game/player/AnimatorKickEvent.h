@@ -2,7 +2,9 @@
 // AnimatorKickEvent: the state behaviour of the player's kick state. Each
 // pass through the state deals one blow, a fifth of the way in, to the first
 // receiver in reach in front of the chest; a kick that finds nobody at that
-// moment misses, even if a creature steps in later in the same pass.
+// moment misses, even if a creature steps in later in the same pass. The
+// blow also looks where the reach stood at the press, as the wind-up lowers
+// the body (KickReach.h).
 //
 // Controller data: {"name": "Kick", "clip": "Kick",
 //                   "behaviours": [{"type": "AnimatorKickEvent"}]}

@@ -9,6 +9,7 @@
 #include "engine/data/Registry.h"
 #include "engine/physics/RigidBody.h"
 #include "game/player/HumPhysic.h"
+#include "game/player/KickReach.h"
 #include "game/player/HumWeaponContr.h"
 #include "game/player/WeaponGun.h"
 #include "game/progress/GameProgress.h"
@@ -97,7 +98,10 @@ void HumAimatorController::MakeKick() {
     float now = engine::Time::Now();
     if (_nextKickTime > now) return;
     _nextKickTime = now + _intervalKickTime;
-    if (antr) antr->SetTrigger("Kick");
+    if (!antr) return;
+    antr->SetTrigger("Kick");
+    _kickReachAtPress = KickReachCentre(transform());
+    _kickPending = true;
 }
 
 void HumAimatorController::SetLookPoint(engine::Vec3 lp) {

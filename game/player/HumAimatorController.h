@@ -65,13 +65,23 @@ public:
     /// Cycles 1 -> 2 -> 3 -> 0 -> 1, skipping guns that are not held.
     void TakeNextGun();
     bool CheckGunNumInInventer(int gunNum) const;
+    /// Starts a kick unless the last one is still cooling down; a kick that
+    /// starts remembers where its reach stood (see KickReach.h).
     void MakeKick();
+    /// Where the reach of the kick now under way stood at its press, or null
+    /// when no kick is waiting for its blow.
+    const engine::Vec3* KickReachAtPress() const { return _kickPending ? &_kickReachAtPress : nullptr; }
+    /// The kick's blow has been dealt (or missed): forget the press.
+    void KickBlowDealt() { _kickPending = false; }
     void SetLookPoint(engine::Vec3 lp);
     void SetFireBtn(bool isOn);
     /// The ground contact of this physics step; `velocity` is not used.
     void SetGroundContact(bool vol, engine::Vec3 velocity);
 
 private:
+    engine::Vec3 _kickReachAtPress{0};
+    bool _kickPending = false;
+
     engine::SceneObject* GunTemplate(int gunNum) const;
     void BlendAirborneLayer();
 };

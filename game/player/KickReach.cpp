@@ -13,8 +13,16 @@ constexpr float kKickAhead = 0.3f;
 constexpr float kKickRadius = 0.3f;
 }  // namespace
 
+engine::Vec3 KickReachCentre(const engine::Transform& self) {
+    return self.position() + self.up() * kKickHeight + self.forward() * kKickAhead;
+}
+
 IDamageble* FindKickReceiver(const engine::Transform& self, std::vector<engine::Collider*>& overlaps) {
-    engine::Vec3 centre = self.position() + self.up() * kKickHeight + self.forward() * kKickAhead;
+    return FindKickReceiverAt(KickReachCentre(self), self, overlaps);
+}
+
+IDamageble* FindKickReceiverAt(engine::Vec3 centre, const engine::Transform& self,
+                               std::vector<engine::Collider*>& overlaps) {
     engine::Physics::OverlapSphere(centre, kKickRadius, overlaps, engine::layers::kAll);
     for (engine::Collider* c : overlaps) {
         auto* receiver = c->sceneObject().GetComponent<IDamageble>();

@@ -8,6 +8,8 @@
 
 #include "engine/ui/Image.h"
 #include "game/player/HumAimatorController.h"
+#include "game/player/HumWeaponContr.h"
+#include "game/player/WeaponGun.h"
 #include "game/progress/GameProgress.h"
 #include "game/ui/LoadSceneBtn.h"
 #include "game/world/InteractiveObject.h"
@@ -30,7 +32,7 @@ struct Tutorial {
     }
     /// The step on screen now (the one active step of the chain), or "".
     std::string Step() {
-        for (const char* name : {"Look", "Walk", "WalkAndLook", "Guns", "Shoot", "Inventory", "Finish"}) {
+        for (const char* name : {"Look", "Walk", "WalkAndLook", "Ammo", "Guns", "Shoot", "Inventory", "Finish"}) {
             SceneObject* o = w.Find(std::string("/Tutorial/") + name);
             if (o && o->activeInHierarchy()) return name;
         }
@@ -72,6 +74,10 @@ TEST(TutorialScene, PlaysThroughFromTheFirstHintToTheClosingCutScene) {
     t.Hold("Horizontal", -1, 3.5f);
     t.w.input().script().SetAxis("Mouse X", 0);
     t.w->StepSeconds(1.1f);
+    // The cartridges come before the guns, so each gun taken out is loaded.
+    ASSERT_EQ(t.Step(), "Ammo");
+    EXPECT_EQ(t.Count(GOTypes::Gun_Ammo), 100);
+    t.w->StepSeconds(1.1f);
     ASSERT_EQ(t.Step(), "Guns");
     EXPECT_EQ(t.Count(GOTypes::Gun), 1) << "the guns come with the step";
     EXPECT_EQ(t.Count(GOTypes::Shotgun), 1);
@@ -81,6 +87,9 @@ TEST(TutorialScene, PlaysThroughFromTheFirstHintToTheClosingCutScene) {
     t.w->StepSeconds(1.1f);
     ASSERT_EQ(t.Step(), "Shoot");
     EXPECT_NE(t.player->GetComponent<game::HumAimatorController>()->CurrentGunNum(), 0) << "a gun in the hands";
+    game::WeaponGun* gun = t.player->GetComponent<game::HumWeaponContr>()->Gun();
+    ASSERT_TRUE(gun);
+    EXPECT_GT(gun->PatronesCount(), 0) << "and it can shoot";
 
     t.Press("Fire1", 5);
     t.w->StepSeconds(1.1f);

@@ -112,6 +112,11 @@ struct ColliderState {
     bool inWorld = false;
     TransformRecord* record = nullptr;
     uint64_t bornAt = 0;  // steps the world had taken when this collider came
+    // A body's trigger that only a listener elsewhere could ever pair with
+    // (see PhysicsWorld::Impl::Quiet) is not in Bullet's world: queries and
+    // the listeners find it through this leaf of the world's quiet tree.
+    btDbvtNode* quietLeaf = nullptr;
+    LooseBox loose;  // its box in that tree
 };
 
 struct BodyState {

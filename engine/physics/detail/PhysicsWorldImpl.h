@@ -98,6 +98,35 @@ struct PhysicsWorld::Impl {
     bool placementDirty = false;
     float stepDelta = 0;  ///< seconds of the last step (ray-only velocities)
 
+    /// Triggers of kinematic bodies on whose side nothing listens, and that
+    /// no listening mesh could meet (Quiet): a trigger pair is only made for
+    /// a listener, so only the listening objects of Bullet's world look for
+    /// them, at each step (TouchQuietTriggers). They live in a tree of their
+    /// own that queries walk too, with loose boxes. A crowd's animated limb
+    /// zones, moved several times a frame, then cost a box update now and
+    /// then instead of Bullet's search for new pairs at every move.
+    btDbvt quietTriggers;
+    btAlignedObjectArray<const btDbvtNode*> quietStack;  // reused by the listeners' walks
+    uint32_t quietLayers = 0;       ///< layers of the quiet triggers (may hold more)
+    uint32_t meshListenLayers = 0;  ///< layers of listening objects with a mesh collider
+    bool Quiet(const physics_detail::ColliderState& c) const;
+    /// Puts a body's trigger object in the world: Bullet's, or the quiet tree.
+    void AddBodyTrigger(physics_detail::ColliderState& c);
+    /// Takes a collider's object out of whichever of the two holds it.
+    void RemoveColliderObject(physics_detail::ColliderState& c);
+    /// Brings the box of a body's trigger object up to date after it moved.
+    void RefreshTriggerBox(physics_detail::ColliderState& c);
+    /// Moves body triggers between Bullet's world and the quiet tree as they
+    /// now fit, after the listeners' mesh layers are found again.
+    void PlaceQuietTriggers();
+    /// Notes the touches of the quiet triggers with Bullet's listening
+    /// objects, as Bullet's pairs note theirs during a step.
+    void TouchQuietTriggers();
+    /// Calls f(trigger, other, gap) for each quiet trigger near enough to
+    /// the listening object `x` to touch it (see ForTriggerTouches).
+    template <class F>
+    void ForQuietTouches(const physics_detail::PhysicsObject& x, F&& f);
+
     // ---- registration (components call these)
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);

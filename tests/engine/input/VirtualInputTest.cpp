@@ -417,3 +417,19 @@ TEST_F(VirtualInputTest, EditedBindingsTakeEffectNextFrame) {
     Frame();
     EXPECT_TRUE(Input::GetButtonDown("Use"));
 }
+
+TEST(VirtualInput, MouseMotionReadsAsARateWhateverTheFrameLength) {
+    // The same 10 px sweep spread over 0.02 s of frames: each frame's axis
+    // times its length adds up to the same at every frame rate.
+    for (int frames : {1, 2, 6}) {
+        testing_support::TestWorld w;
+        const float dt = 0.02f / frames;
+        float turned = 0;
+        for (int i = 0; i < frames; ++i) {
+            w.input().MouseMove({100.0f + 10.0f * (i + 1) / frames, 50}, {10.0f / frames, 0});
+            w->StepFrame(dt);
+            turned += w.input().GetAxis("Mouse X") * dt;
+        }
+        EXPECT_NEAR(turned, 1 * 0.02f, 1e-6f) << frames << " frames";
+    }
+}

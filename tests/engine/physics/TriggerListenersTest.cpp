@@ -3,6 +3,7 @@
 // arrives, wherever the listener sits and whenever it was added.
 #include <gtest/gtest.h>
 
+#include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
 using namespace engine;
@@ -133,4 +134,48 @@ TEST(PhysicsTriggerListeners, AKinematicBodyMovedToAnotherLayerIsSeenAtOnceWhere
     w.Frames(2);
     ASSERT_EQ(log.triggers, 1);
     EXPECT_EQ(log.others[0], "Post");
+}
+
+TEST(PhysicsTriggerListeners, ATriggerNoOneHearsIsSeenByQueriesWhereItIsNow) {
+    // No listener anywhere: the limb's pairs are never made, but a ray, an
+    // overlap and a sweep still find it where its transform is, moved or not.
+    testing_support::TestWorld w;
+    SceneObject& limb = Limb(*w, Vec3(0, 1, 0));
+    limb.SetLayer(4);
+    w.Frames(2);
+    const Vec3 down = -math::kUp;
+    for (const float x : {0.0f, 3.0f, 3.1f}) {
+        limb.transform().SetPosition(Vec3(x, 1, 0));
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(x, 3, 0), down, hit, 5)) << x;
+        EXPECT_EQ(hit.collider->sceneObject().name(), "Limb") << x;
+        EXPECT_NEAR(hit.distance, 1.8f, 1e-4f) << x;
+        EXPECT_FALSE(Physics::Raycast(Vec3(x + 1, 3, 0), down, 5)) << x;
+        EXPECT_FALSE(Physics::Raycast(Vec3(x, 3, 0), down, 5, ~(1u << 4))) << x;
+        EXPECT_FALSE(Physics::Raycast(Vec3(x, 3, 0), down, 5, layers::kAll, false)) << x;
+        EXPECT_EQ(Physics::OverlapSphere(Vec3(x, 1.3f, 0), 0.2f).size(), 1u) << x;
+        EXPECT_EQ(Physics::SphereCastAll(Vec3(x - 2, 1, 0), 0.1f, math::kRight, 5).size(), 1u) << x;
+        w.Frames(x == 3.0f ? 0 : 1);
+    }
+}
+
+TEST(PhysicsTriggerListeners, AListeningMeshHearsALimbThatPassesThroughIt) {
+    // Bullet settles a trigger pair with a mesh: the limb keeps its pairs
+    // there whether the mesh or its listener came first.
+    for (bool listenerFirst : {true, false}) {
+        testing_support::TestWorld w;
+        SceneObject& limb = Limb(*w, Vec3(0, 2, 0));
+        w.Frames(2);
+        SceneObject& ground = w->CreateObject("Ground");
+        ContactLog* log = listenerFirst ? &ground.AddComponent<ContactLog>() : nullptr;
+        ground.AddComponent<MeshCollider>().SetMesh({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, {0, 1, 2, 0, 2, 3});
+        if (!log) log = &ground.AddComponent<ContactLog>();
+        w.Frames(2);
+        for (float y = 1.8f; y > -1; y -= 0.1f) {
+            limb.transform().SetPosition(Vec3(0, y, 0));
+            w.Frames(1);
+        }
+        ASSERT_EQ(log->triggers, 1) << listenerFirst;
+        EXPECT_EQ(log->others[0], "Limb") << listenerFirst;
+    }
 }

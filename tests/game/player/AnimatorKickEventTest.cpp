@@ -88,3 +88,30 @@ TEST(AnimatorKickEvent, ThePlayersKickStateDealsOneBlowToACreatureInReach) {
     ASSERT_EQ(creature.blows.size(), 1u);
     EXPECT_EQ(creature.blows[0].vol, 30);
 }
+
+TEST(AnimatorKickEvent, ACreatureInReachAtThePressIsStruckUnlessItMovesAway) {
+    // The hit zone touches the top of the reach sphere when the button goes
+    // down; the kick's wind-up lowers the sphere off it before the blow.
+    const struct {
+        const char* name;
+        float stepBack;  // metres the creature steps away just after the press
+        size_t blows;
+    } cases[] = {{"stays", 0, 1}, {"steps away", 1.0f, 0}};
+    for (const auto& c : cases) {
+        player_test::PlayerScene s(player_test::Floor(), {0, 0, 0},
+                                   R"({"name": "Creature",
+                                       "components": [{"type": "SphereCollider", "radius": 0.16},
+                                                      {"type": "RecordingReceiver"}]})");
+        s.Settle(20);
+        Transform& t = s.t();
+        Transform& creature = s.Find("/Creature")->transform();
+        creature.SetPosition(t.position() + t.up() * 1.88f + t.forward() * 0.3f);
+        s.Frames(1);
+        ASSERT_TRUE(s.user()->CheckDamagebleNearChar()) << c.name;
+        s.input().script().Tap("Fire1");
+        s.Frames(1);
+        creature.SetPosition(creature.position() + t.forward() * c.stepBack);
+        s.Frames(80);
+        EXPECT_EQ(s.Find("/Creature")->GetComponent<RecordingReceiver>()->blows.size(), c.blows) << c.name;
+    }
+}
