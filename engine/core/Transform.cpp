@@ -6,14 +6,22 @@
 
 namespace engine {
 
+namespace {
+
+// math::Normalize itself, inlined: a skeleton normalises twice per bone
+// and step, and the call costs as much as the arithmetic.
+inline Quat NormalizeInline(const Quat& q) { return glm::normalize(q); }
+
+}  // namespace
+
 Transform::Transform(const Transform& o)
     : Component(o),
-      localPosition_(o.localPosition_),
       localRotation_(o.localRotation_),
+      localPosition_(o.localPosition_),
       localScale_(o.localScale_) {}
 
 Transform::~Transform() {
-    if (watch_ && movedSlot_ >= 0) watch_->Drop(*this);
+    if (watch_ && watch_->Holds(*this)) watch_->Drop(*this);
     // Children are owned by the scene, not by us: detach the links both ways
     // so neither side points at freed memory.
     for (Transform* c : children_) c->parent_ = nullptr;
@@ -36,7 +44,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::SetWatch(MovedTransforms* list, void* tag) {
-    if (watch_ && movedSlot_ >= 0) watch_->Drop(*this);
+    if (watch_ && watch_->Holds(*this)) watch_->Drop(*this);
     watch_ = list;
     watchTag_ = list ? tag : nullptr;
     // Read now, so the next change anywhere above reaches this transform.
@@ -45,8 +53,9 @@ void Transform::SetWatch(MovedTransforms* list, void* tag) {
 
 // ------------------------------------------------------------------ moved transforms
 
-MovedTransforms::~MovedTransforms() {
-    for (Transform* t : items_) t->movedSlot_ = -1;
+bool MovedTransforms::Holds(const Transform& t) const {
+    const auto slot = static_cast<size_t>(t.movedSlot_);
+    return t.movedSlot_ >= 0 && slot < items_.size() && items_[slot] == &t;
 }
 
 void MovedTransforms::Add(Transform& t) {
@@ -64,16 +73,17 @@ void MovedTransforms::Drop(Transform& t) {
 }
 
 void MovedTransforms::Remove(Transform& t) {
-    if (t.watch_ != this || t.movedSlot_ < 0) return;
+    if (t.watch_ != this || !Holds(t)) return;
     t.UpdateWorld();
     Drop(t);
 }
 
 void MovedTransforms::Clear() {
-    for (Transform* t : items_) {
-        t->UpdateWorld();
-        t->movedSlot_ = -1;
-    }
+    for (Transform* t : items_) t->UpdateWorld();
+    ClearRead();
+}
+
+void MovedTransforms::ClearRead() {
     items_.clear();
     relayered_ = false;
 }
@@ -89,7 +99,7 @@ void Transform::UpdateWorld() const {
     local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
-        worldRotation_ = math::Normalize(parent_->worldRotation_ * localRotation_);
+        worldRotation_ = NormalizeInline(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
         world_ = local;
@@ -104,7 +114,7 @@ void Transform::SetLocalPosition(const Vec3& p) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = math::Normalize(q);
+    localRotation_ = NormalizeInline(q);
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {

@@ -25,7 +25,7 @@ public:
     MovedTransforms() = default;
     MovedTransforms(const MovedTransforms&) = delete;
     MovedTransforms& operator=(const MovedTransforms&) = delete;
-    ~MovedTransforms();
+    ~MovedTransforms() = default;
 
     bool empty() const { return items_.empty(); }
     size_t size() const { return items_.size(); }
@@ -34,6 +34,10 @@ public:
     void Remove(Transform& t);
     /// Takes every transform off; the storage is kept for the next ones.
     void Clear();
+    /// Takes every transform off without reading them again, for a watcher
+    /// that has just read the world pose of each one as it copied it (a
+    /// crowd of them is long out of the cache by the end of the walk).
+    void ClearRead();
     /// Whether an object's layer changed among the moves since the last
     /// Clear, so a watcher that sorts its copies by layer knows when a
     /// transform on the list may have left the layers it looks at.
@@ -41,6 +45,9 @@ public:
 
 private:
     friend class Transform;
+    // A transform's slot is only trusted when the list still holds it
+    // there: taking all off at once then needs to touch no transform.
+    bool Holds(const Transform& t) const;
     void Add(Transform& t);
     void Drop(Transform& t);
     std::vector<Transform*> items_;
@@ -133,6 +140,14 @@ public:
     /// A null list ends the watch. One watcher a transform.
     void SetWatch(MovedTransforms* list, void* tag);
     void* watchTag() const { return watchTag_; }
+    /// Asks the memory for what a watcher copying the world pose reads
+    /// (the watch tag, the world pose, whether it is up to date), for a walk
+    /// over a crowd of transforms to call a few places ahead.
+    void PrefetchWorldPose() const {
+        __builtin_prefetch(&dirty_);
+        __builtin_prefetch(&world_[3]);
+        __builtin_prefetch(&worldScale_);
+    }
 
 private:
     friend class SceneObject;
@@ -142,7 +157,7 @@ private:
     void MarkDirty();
     /// Tells the watcher, once until it takes this transform off again.
     void NoteMoved() {
-        if (watch_ && movedSlot_ < 0) watch_->Add(*this);
+        if (watch_ && !watch_->Holds(*this)) watch_->Add(*this);
     }
     /// The object's layer changed: the watcher hears of it like of a move.
     void NoteRelayered() {
@@ -152,21 +167,24 @@ private:
     void UpdateWorld() const;
     void DetachFromParent();
 
-    Vec3 localPosition_{0};
-    Quat localRotation_{1, 0, 0, 0};
-    Vec3 localScale_{1};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-
-    uint32_t poseVersion_ = 0;
+    // The fields are in the order the hot paths read them, so that a crowd
+    // of animated bones pulls in as few cache lines as it can: marking a
+    // subtree dirty reads from `hasChanged` (first, above) to `poseVersion_`;
+    // a watcher copying the world pose reads `dirty_`, `watchTag_` and
+    // the world translation, rotation and scale, which end the matrix.
     mutable bool dirty_ = true;
+    int32_t movedSlot_ = -1;  // place on watch_'s list while it holds us there
+    MovedTransforms* watch_ = nullptr;  // never copied
+    void* watchTag_ = nullptr;
+    std::vector<Transform*> children_;
+    uint32_t poseVersion_ = 0;
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1};
-
-    MovedTransforms* watch_ = nullptr;  // never copied
-    void* watchTag_ = nullptr;
-    int32_t movedSlot_ = -1;  // place on watch_'s list, -1 when not on it
+    Transform* parent_ = nullptr;
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0};
+    Vec3 localScale_{1};
 };
 
 }  // namespace engine

@@ -361,6 +361,14 @@ btTransform PhysicsWorld::Impl::ObjectPose(const Transform& t) const {
     return ToBt(t.position(), t.rotation());
 }
 
+btTransform PhysicsWorld::Impl::MassPose(const BodyState& b) const {
+    btTransform w = ObjectPose(*b.transform);
+    if (!b.massShifts) return w * b.mass;
+    // The product's origin, and its basis, which the mass frame leaves as it is.
+    w.setOrigin(w(b.mass.getOrigin()));
+    return w;
+}
+
 BodyState* PhysicsWorld::Impl::FindBody(const Collider& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent()) {
         for (auto& comp : t->sceneObject().components())
@@ -462,32 +470,23 @@ namespace {
 /// the last two steps; its moves are synced before every step, so the
 /// step count at a move tells which step first saw it.
 const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
-    const StepHistory& h = b.history;
-    if (h.moved < step) return b.pose;
-    if (h.movedEarlier < step) return h.before;
-    return h.earlier;
+    if (b.moved < step) return b.pose();
+    if (b.movedEarlier < step) return b.poseBefore();
+    return b.poseEarlier();
 }
 
 }  // namespace
 
 void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
-    if (pose == b.pose) return;
-    StepHistory& h = b.history;
-    const auto now = static_cast<int64_t>(steps);
-    if (h.moved != now) {
-        h.earlier = h.before;
-        h.movedEarlier = h.moved;
-        h.before = b.pose;
-        h.moved = now;
-    }
-    b.pose = pose;
+    if (pose == b.pose()) return;
+    b.MoveTo(pose, static_cast<int64_t>(steps));
     b.bodyStale = true;
     b.placed = false;
     if (!b.rayLeaf) return;
     // The box of the shape at its new pose, from its box at rest: the
     // shape itself stays untouched.
-    const btVector3 center = pose * ((b.localLo + b.localHi) * 0.5f);
-    const btVector3 half = pose.getBasis().absolute() * ((b.localHi - b.localLo) * 0.5f);
+    const btVector3 center = pose * b.localCenter;
+    const btVector3 half = pose.getBasis().absolute() * b.localHalf;
     if (LoosenBox(center - half, center + half, b.loose)) {
         btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
         rayTrees[b.rayTree].update(b.rayLeaf, box);
@@ -763,8 +762,10 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
     moversDirty = true;
     rewatchDirty = true;
     if (b.rayOnly) {
-        if (!wasRayOnly) b.history = StepHistory{};
-        b.pose = b.body->getWorldTransform();
+        if (wasRayOnly)
+            b.poses[b.poseSlot] = b.body->getWorldTransform();
+        else
+            b.ForgetMoves(b.body->getWorldTransform());
         b.rayTree = b.layer;
         if (!b.children.empty()) {
             LoosenBox(*b.body, b.loose);
@@ -1136,6 +1137,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
         }
     }
     b.mass = principal;
+    b.massShifts = principal.getBasis() == btMatrix3x3::getIdentity();
     b.inertia = inertia;
     btTransform invMass = principal.inverse();
 
@@ -1172,7 +1174,10 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     if (b.children.size() == 1 && b.children[0]->shape->isConvex() &&
         AtOrigin(b.children[0]->inBody))
         b.body->setCollisionShape(b.children[0]->shape.get());
-    b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), b.localLo, b.localHi);
+    btVector3 lo, hi;
+    b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+    b.localCenter = (lo + hi) * 0.5f;
+    b.localHalf = (hi - lo) * 0.5f;
 
     btRigidBody& body = *b.body;
     int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -1502,14 +1507,18 @@ void PhysicsWorld::Impl::SyncRayMoved() {
         // A crowd of zones is scattered over the heap and each one's copy is
         // short: ask for the transform and then the body of the ones a few
         // places ahead, so that their memory arrives while this one is done.
-        if (i + 2 * kSyncAhead < n) __builtin_prefetch(&rayMoved[i + 2 * kSyncAhead]);
+        // The body's first three lines hold all the pass reads of it but
+        // the current pose, which the line before gives.
+        if (i + 2 * kSyncAhead < n) rayMoved[i + 2 * kSyncAhead].PrefetchWorldPose();
         if (i + kSyncAhead < n)
             if (BodyState* ahead = BatchedBodyOf(rayMoved[i + kSyncAhead].watchTag())) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 192);
             }
+        if (i + kSyncAhead / 2 < n)
+            if (const BodyState* ahead = BatchedBodyOf(rayMoved[i + kSyncAhead / 2].watchTag()))
+                __builtin_prefetch(&ahead->pose());
         void* tag = rayMoved[i].watchTag();
         BodyState* b = BatchedBodyOf(tag);
         // Whether it is still alone on its transform is for the re-watch to
@@ -1517,12 +1526,14 @@ void PhysicsWorld::Impl::SyncRayMoved() {
         const bool asBatched = b && b->rayOnly && b->inWorld && b->selfContained &&
                                !(relayered && b->layer != b->object->layer()) &&
                                math::Equal(glm::abs(b->transform->lossyScale()), b->scale);
-        if (asBatched)
-            MoveRayOnly(*b, ObjectPose(*b->transform) * b->mass);
-        else
+        if (asBatched) {
+            MoveRayOnly(*b, MassPose(*b));
+        } else {
+            (void)rayMoved[i].position();  // read, as taking it off the list asks
             SyncRecord(RecordOf(tag));
+        }
     }
-    rayMoved.Clear();
+    rayMoved.ClearRead();
 }
 
 bool PhysicsWorld::Impl::Batchable(const BodyState& b) const {
@@ -1630,7 +1641,7 @@ void PhysicsWorld::Impl::SyncBodyLayer(BodyState& b) {
 
 void PhysicsWorld::Impl::SyncBody(BodyState& b) {
     SyncBodyLayer(b);
-    btTransform w = ObjectPose(*b.transform) * b.mass;
+    btTransform w = MassPose(b);
     if (b.rayOnly && b.inWorld) {
         MoveRayOnly(b, w);
         PlaceBodyColliders(b);

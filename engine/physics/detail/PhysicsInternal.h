@@ -6,6 +6,7 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -51,16 +52,6 @@ struct TransformRecord {
     size_t index = 0;  // in the world's record list
     std::vector<ColliderState*> colliders;
     std::vector<BodyState*> bodies;
-};
-
-/// The poses a kinematic body outside Bullet's world had at the latest
-/// steps, kept only when it moves: its velocity is that of its last step
-/// (see PhysicsWorld::Impl::BodyMotion), and a still body costs nothing.
-struct StepHistory {
-    btTransform before = btTransform::getIdentity();   ///< its pose before it moved after step `moved`
-    btTransform earlier = btTransform::getIdentity();  ///< the same for step `movedEarlier`
-    int64_t moved = -1;  ///< steps taken when it last moved; -1: not since it left Bullet's world
-    int64_t movedEarlier = -1;
 };
 
 /// The search tree of a mesh collider's triangles, unscaled.
@@ -119,35 +110,30 @@ struct ColliderState {
     LooseBox loose;  // its box in that tree
 };
 
-struct BodyState {
+// Aligned so that each group below starts its own cache line.
+struct alignas(64) BodyState {
     // First what the pass over batched ray-only bodies reads (see
-    // PhysicsWorld::Impl::SyncRayMoved), side by side: a crowd of hit zones
-    // is synced at every step, and each cache line it pulls in counts.
-    // The body's object and transform, held here so the sync of a crowd of
-    // bodies does not pass through each component to reach them.
+    // PhysicsWorld::Impl::SyncRayMoved), packed into the first lines: a
+    // crowd of hit zones is synced twice a step, and each cache line it
+    // pulls in counts.
+    // The body's transform, held here so the sync of a crowd of bodies does
+    // not pass through each component to reach it.
     Transform* transform = nullptr;
-    const SceneObject* object = nullptr;
-    std::unique_ptr<btCompoundShape> compound;  // before the body, which uses it
-    std::unique_ptr<btRigidBody> body;
-    btTransform mass = btTransform::getIdentity();  // mass frame in the object's frame
-    // A ray-only body's pose (its mass frame). Bullet's copy in `body` is
-    // brought up to it only when something reads that (`bodyStale` until
-    // then): a crowd of zones moves every step, and only what a query
-    // meets is ever read.
-    btTransform pose = btTransform::getIdentity();
-    // The box of its solid shape in its mass frame, and the scale it was
-    // built at: a batched sync needs neither the shape nor the colliders.
-    btVector3 localLo{0, 0, 0};
-    btVector3 localHi{0, 0, 0};
-    LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
-    Vec3 scale{1};
-    int layer = 0;
     // A kinematic body that nothing can touch stays out of Bullet's world
     // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
     // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
     // it has none), and its velocity comes from the poses of its last steps.
     btDbvtNode* rayLeaf = nullptr;
+    // The steps taken when it last moved, and when it moved before that
+    // (-1: not since it left Bullet's world). With the poses below they
+    // give a ray-only body's velocity, that of its last step (see
+    // PhysicsWorld::Impl::BodyMotion); a still body costs nothing.
+    int64_t moved = -1;
+    int64_t movedEarlier = -1;
+    Vec3 scale{1};
+    int layer = 0;
     int rayTree = 0;
+    uint8_t poseSlot = 0;  // which of `poses` is the current one
     bool rayOnly = false;
     bool inWorld = false;
     // Every collider of the body is on the body's own object and none is an
@@ -162,7 +148,49 @@ struct BodyState {
     bool placed = true;
     bool bodyStale = false;
     bool kinematic = false;
-    StepHistory history;
+    // `mass` only shifts the origin (`mass.getOrigin()`): the pose is the
+    // object's turned the same way, no rotation product needed.
+    bool massShifts = false;
+
+    LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
+    // The centre and half size of the box of its solid shape in its mass
+    // frame, at the scale it was built at: a batched sync needs neither the
+    // shape nor the colliders.
+    btVector3 localCenter{0, 0, 0};
+    btVector3 localHalf{0, 0, 0};
+
+    btTransform mass = btTransform::getIdentity();  // mass frame in the object's frame
+    // A ray-only body's pose (its mass frame), the one it had before it
+    // moved after step `moved` and the one before it moved after step
+    // `movedEarlier`. They take turns: a step's first move writes over the
+    // oldest instead of shifting the others down, so a crowd of zones moving
+    // every step writes one pose each. Bullet's copy in `body` is brought up
+    // to the current one only when something reads that (`bodyStale` until
+    // then): a crowd of zones moves every step, and only what a query meets
+    // is ever read.
+    std::array<btTransform, 3> poses{btTransform::getIdentity(), btTransform::getIdentity(),
+                                     btTransform::getIdentity()};
+    const btTransform& pose() const { return poses[poseSlot]; }
+    const btTransform& poseBefore() const { return poses[poseSlot == 0 ? 2 : poseSlot - 1]; }
+    const btTransform& poseEarlier() const { return poses[poseSlot == 2 ? 0 : poseSlot + 1]; }
+    /// Forgets the moves: `p` is its pose, and was at every step before.
+    void ForgetMoves(const btTransform& p) {
+        moved = movedEarlier = -1;
+        poses[poseSlot] = p;
+    }
+    /// Its pose becomes `p`, `step` steps taken.
+    void MoveTo(const btTransform& p, int64_t step) {
+        if (moved != step) {
+            movedEarlier = moved;
+            moved = step;
+            poseSlot = static_cast<uint8_t>(poseSlot == 2 ? 0 : poseSlot + 1);
+        }
+        poses[poseSlot] = p;
+    }
+
+    const SceneObject* object = nullptr;
+    std::unique_ptr<btCompoundShape> compound;  // before the body, which uses it
+    std::unique_ptr<btRigidBody> body;
 
     RigidBody* rb = nullptr;
     Ref<RigidBody> ref;

@@ -185,7 +185,7 @@ struct PhysicsWorld::Impl {
     /// Gives Bullet's body a ray-only body's latest pose before it is read.
     static void CommitPose(physics_detail::BodyState& b) {
         if (!b.bodyStale) return;
-        b.body->setWorldTransform(b.pose);
+        b.body->setWorldTransform(b.pose());
         b.bodyStale = false;
     }
     /// Whether a body in the world may live in the ray-only trees: kinematic,
@@ -289,6 +289,8 @@ struct PhysicsWorld::Impl {
     void SyncBodyLayer(physics_detail::BodyState& b);
     void WakeAround(const Bounds& b);
     btTransform ObjectPose(const Transform& t) const;
+    /// The pose of a body's mass frame, from its transform.
+    btTransform MassPose(const physics_detail::BodyState& b) const;
     void ProjectJoints();
     void WriteBack();
     void CollectContacts();

@@ -77,3 +77,41 @@ TEST(Transform, RotateLookAtForwardAndFind) {
     EXPECT_EQ(o.transform().FindDeep("Hand"), &hand.transform());
     EXPECT_EQ(w->scene().Find("/O/Arm/Hand"), &hand);
 }
+
+TEST(Transform, AWatchedTransformComesBackOnItsListAfterEveryWayOfTakingItOff) {
+    // A watcher hears of each move once until it takes the transform off;
+    // after that the next move, here or above, puts it back on.
+    struct Case {
+        const char* name;
+        void (*takeOff)(MovedTransforms& list, Transform& t);
+    } cases[] = {
+        {"one by one", [](MovedTransforms& list, Transform& t) { list.Remove(t); }},
+        {"all at once", [](MovedTransforms& list, Transform&) { list.Clear(); }},
+        {"all at once after reading each",
+         [](MovedTransforms& list, Transform&) {
+             for (size_t i = 0; i < list.size(); ++i) (void)list[i].position();
+             list.ClearRead();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        SceneObject& parent = w->CreateObject("Parent");
+        SceneObject& child = w->CreateObject("Child", &parent);
+        MovedTransforms list;
+        int tag = 0;
+        child.transform().SetWatch(&list, &tag);
+        for (int round = 0; round < 3; ++round) {
+            parent.transform().SetPosition({float(round), 0, 0});
+            child.transform().SetLocalPosition({0, 1, 0});  // heard of already: still once
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_EQ(&list[0], &child.transform());
+            EXPECT_EQ(list[0].watchTag(), &tag);
+            c.takeOff(list, child.transform());
+            EXPECT_TRUE(list.empty());
+        }
+        child.transform().SetWatch(nullptr, nullptr);
+        parent.transform().SetPosition({9, 0, 0});
+        EXPECT_TRUE(list.empty());
+    }
+}
