@@ -32,6 +32,7 @@ using engine::Vec3;
 using Kind = game::Inventar::GOTypes;
 
 constexpr float kFrame = 0.02f;
+constexpr int kDrawFrames = 30;     // frames between presses of "Fire2" to take a gun out in a fight
 constexpr float kWalkTime = 90;      // game seconds any one walk may take
 constexpr float kActTime = 12;       // ... one use of the action panel
 constexpr float kLookReach = 25;     // metres: a creature this near is worth a look
@@ -52,7 +53,7 @@ constexpr int kShotFrames = 16;      // frames from one pull to the next (the pi
 constexpr int kStuckFrames =
     100;  // frames of stepping up to a creature that should bring the player on
 constexpr float kStuckSlack = 0.3f;  // metres the player must have come in that time
-constexpr float kKickDistance = 1;   // metres: a creature this near stands in kicking reach (backed away from)
+constexpr float kKickDistance = 1;   // metres: a creature this near stands in kicking reach (kicked)
 
 std::string Where(const Vec3& p) {
     char b[64];
@@ -251,6 +252,10 @@ struct Autoplay::Story {
                         std::to_string(static_cast<int>(kFightTime)) + " s");
             return true;
         }
+        // A fight can break into a reload with the pistol put away: take it
+        // out again first, or the pulls below shoot nothing.
+        auto* hands = player->GetComponent<game::HumAimatorController>();
+        if (hands && hands->CurrentGunNum() == 0 && fightFrames % kDrawFrames == 1) input().script().Tap("Fire2");
         // The gun follows the view a few physics steps behind, and the
         // last shot's kick has to settle: the view stays on the head a
         // moment before the pull.
@@ -266,13 +271,10 @@ struct Autoplay::Story {
         // either: then the view aims too.
         const bool stepUp =
             nearest < kCloseRange && !lying && (nearest < kKickDistance || !Blocked(*player));
-        // Facing it the player stands and shoots into its body rather than
-        // stepping up to kick: a press with anything in kicking reach kicks,
-        // and the blow, a moment later, misses a creature that only grazed
-        // the reach. So one that comes right up is backed away from until
-        // it stands out of reach again, where the pull fires.
-        const float stick = nearest < kKickDistance ? -1.0f : 0.0f;
-        const bool facing = stepUp ? walker.StepUpTo(*aim, kKickCone, stick) : walker.Aim(*aim, tolerance);
+        // Facing it the player stands its ground: a press with a creature in
+        // kicking reach kicks, and the blow lands on what the press found,
+        // so one that comes right up is kicked rather than backed away from.
+        const bool facing = stepUp ? walker.StepUpTo(*aim, kKickCone, 0.0f) : walker.Aim(*aim, tolerance);
         steadyFrames = facing ? steadyFrames + 1 : 0;
         const bool onTarget = steadyFrames >= kSteadyFrames;
         ++pullFrames;
