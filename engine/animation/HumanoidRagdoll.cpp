@@ -113,7 +113,10 @@ void AddShape(SceneObject& o, const LimbDefault& d, const RagdollLimb& l, const 
         case RagdollShape::Sphere: {
             auto& sphere = o.AddComponent<SphereCollider>();
             const float head = rig.headSize;
-            sphere.SetRadius(girth * head);
+            // The head's mesh does not grow with the build (HumanoidBuilder):
+            // a broad creature's ball would stand out past its face and
+            // chest, and a body lying face down would press it into the floor.
+            sphere.SetRadius(girth / rig.build * head);
             sphere.SetCenter(HumanoidBuilder::FaceOffset(rig) + Vec3(0, 0, 0.01f * scale * head));
             return;
         }

@@ -3,11 +3,15 @@
 // when empty) at `anchor`, letting it twist about `axis` between the two
 // twist limits and swing away from it within an elliptic cone (swing1 about
 // `swingAxis`, swing2 about the axis perpendicular to both). The two joined
-// bodies do not collide with each other.
+// bodies do not collide with each other. A cone more than twice as wide one
+// way as the other (a knee, an elbow) is held as a range on each of the
+// three axes instead: the physics library's cone does not hold a narrow
+// ellipse, and a knee folded straight through it under a falling body.
 //
 // With projection on, a joint pulled apart by more than projectionDistance
 // (or turned past its limits by more than projectionAngle) is put back after
-// the step, so a ragdoll never tears apart.
+// the step, so a ragdoll never tears apart: back to projectionDistance, not
+// further, since the move goes through whatever the limb lies on.
 //
 // The joint's frame on the connected body is taken from the pose the two
 // bodies have when the joint is first made.

@@ -210,6 +210,17 @@ void DynamicsWorld::updateAabbs() {
     }
 }
 
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        body->setHitFraction(1);
+        if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+        btTransform predicted;
+        body->predictIntegratedTransform(timeStep, predicted);
+        body->proceedToTransform(predicted);
+    }
+}
+
 // ------------------------------------------------------------------ set-up
 
 PhysicsWorld::Impl::Impl(World& w) : world(w) {
@@ -1260,6 +1271,91 @@ void PhysicsWorld::Impl::DropJoint(JointState& j) {
     j.other = nullptr;
 }
 
+namespace {
+
+/// Bullet's cone-twist joint holds a round or nearly round swing cone well,
+/// but not one much wider one way than the other: a knee (80 by 5 degrees)
+/// folded right through it as the body landed on it, and the kick back
+/// out tore the joint open and drove the shin into the floor. Such hinge-
+/// like ranges go on separate axes instead.
+constexpr float kWidestRoundCone = 2.0f;  ///< wider swing over narrower one a cone still holds
+
+std::unique_ptr<btTypedConstraint> MakeConeJoint(const CharacterJoint& cj, btRigidBody& own,
+                                                 btRigidBody& connected, btTransform frameInOwn,
+                                                 btTransform frameInConnected) {
+    const float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
+    const float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
+    const float twistMid = (low + high) * 0.5f;
+    const float twistSpan = (high - low) * 0.5f;
+    // Centre the allowed twist range: Bullet's twist limit is symmetric.
+    btMatrix3x3 twist(btQuaternion(btVector3(1, 0, 0), twistMid * math::kDeg2Rad));
+    frameInConnected.setBasis(frameInConnected.getBasis() * twist);
+    auto joint =
+        std::make_unique<btConeTwistConstraint>(own, connected, frameInOwn, frameInConnected);
+    const float s1 = std::clamp(cj.swing1Limit, 0.0f, 177.0f) * math::kDeg2Rad;
+    const float s2 = std::clamp(cj.swing2Limit, 0.0f, 177.0f) * math::kDeg2Rad;
+    // Bullet's first swing span turns about the frame's z axis, the second about y.
+    // A softness of exactly 1 lets Bullet's cone overshoot badly on a hard
+    // hit; 0.9 keeps the limit and only eases the last tenth of it.
+    joint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 0.9f, 0.3f, 1.0f);
+    return joint;
+}
+
+/// One angular limit per axis of the joint's frame (x twist, y swing1, z
+/// swing2), read as the limb's turn from the connected body.
+std::unique_ptr<btTypedConstraint> MakeHingeLikeJoint(const CharacterJoint& cj, btRigidBody& own,
+                                                      btRigidBody& connected,
+                                                      const btTransform& frameInOwn,
+                                                      const btTransform& frameInConnected) {
+    const float s1 = std::clamp(cj.swing1Limit, 0.0f, 180.0f);
+    const float s2 = std::clamp(cj.swing2Limit, 0.0f, 180.0f);
+    // The middle angle of the three is only well defined within 90 degrees
+    // either way: it goes to the narrower swing.
+    const bool swing2InMiddle = s2 <= s1;
+    constexpr float kMiddleMost = 85.0f;
+    const float y = swing2InMiddle ? s1 : std::min(s1, kMiddleMost);
+    const float z = swing2InMiddle ? std::min(s2, kMiddleMost) : s2;
+    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
+        connected, own, frameInConnected, frameInOwn, swing2InMiddle ? RO_XZY : RO_XYZ);
+    joint->setLinearLowerLimit(btVector3(0, 0, 0));
+    joint->setLinearUpperLimit(btVector3(0, 0, 0));
+    const float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
+    const float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
+    // Bullet turns the other way about an axis than our left-handed degrees.
+    joint->setAngularLowerLimit(btVector3(-high, -y, -z) * math::kDeg2Rad);
+    joint->setAngularUpperLimit(btVector3(-low, y, z) * math::kDeg2Rad);
+    return joint;
+}
+
+/// A jointed limb is thin and a falling body swings it fast: a forearm at
+/// 5 m/s moves further in a step than it is thick, so it would be found in
+/// the floor only after it sank in, and the floor then lifts it out over
+/// half a second. Moving more than a part of its thickness in a step, it is
+/// swept, and Bullet stops it at the surface in that same step.
+void SweepWhenFast(BodyState& b) {
+    if (b.kinematic || b.children.size() != 1 || !b.body->getCollisionShape()->isConvex()) return;
+    const WorldShape& w = b.children[0]->world;
+    const float thin =
+        w.kind == ShapeKind::Box ? std::min({w.half.x, w.half.y, w.half.z}) : w.radius;
+    if (w.kind == ShapeKind::Mesh || thin <= 0) return;
+    b.body->setCcdMotionThreshold(0.3f * thin);
+    b.body->setCcdSweptSphereRadius(0.9f * thin);
+}
+
+std::unique_ptr<btTypedConstraint> MakeJointConstraint(const CharacterJoint& cj, btRigidBody& own,
+                                                       btRigidBody* other,
+                                                       const btTransform& frameInOwn,
+                                                       const btTransform& frameInOther) {
+    btRigidBody& connected = other ? *other : btTypedConstraint::getFixedBody();
+    const float wide = std::max(cj.swing1Limit, cj.swing2Limit);
+    const float narrow = std::min(cj.swing1Limit, cj.swing2Limit);
+    if (wide <= narrow * kWidestRoundCone)
+        return MakeConeJoint(cj, own, connected, frameInOwn, frameInOther);
+    return MakeHingeLikeJoint(cj, own, connected, frameInOwn, frameInOther);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     CharacterJoint& cj = *j.joint;
     RigidBody* ownRb = cj.GetComponent<RigidBody>();
@@ -1286,27 +1382,15 @@ void PhysicsWorld::Impl::BuildJoint(JointState& j) {
     // nothing to hold; it is built when one of them is made dynamic, on the
     // frames taken now.
     if (own->kinematic && (!other || other->kinematic)) return;
-    float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
-    float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
-    j.twistMid = (low + high) * 0.5f;
-    float twistSpan = (high - low) * 0.5f;
-    btTransform frameA = own->mass.inverse() * j.frameInOwnObject;
-    btTransform frameB =
+    j.frameInOwnBody = own->mass.inverse() * j.frameInOwnObject;
+    j.frameInOtherBody =
         other ? other->mass.inverse() * j.frameInOtherObject : j.frameInOtherObject;
-    // Centre the allowed twist range: Bullet's twist limit is symmetric.
-    btMatrix3x3 twist(btQuaternion(btVector3(1, 0, 0), j.twistMid * math::kDeg2Rad));
-    frameB.setBasis(frameB.getBasis() * twist);
-    btRigidBody& rbB = other ? *other->body : btTypedConstraint::getFixedBody();
-    j.constraint = std::make_unique<btConeTwistConstraint>(*own->body, rbB, frameA, frameB);
-    float s1 = std::clamp(cj.swing1Limit, 0.0f, 177.0f) * math::kDeg2Rad;
-    float s2 = std::clamp(cj.swing2Limit, 0.0f, 177.0f) * math::kDeg2Rad;
-    // Bullet's first swing span turns about the frame's z axis, the second about y.
-    // A softness of exactly 1 lets Bullet's cone overshoot badly on a hard
-    // hit; 0.9 keeps the limit and only eases the last tenth of it.
-    j.constraint->setLimit(s2, s1, twistSpan * math::kDeg2Rad, 0.9f, 0.3f, 1.0f);
+    j.constraint = MakeJointConstraint(cj, *own->body, other ? other->body.get() : nullptr,
+                                       j.frameInOwnBody, j.frameInOtherBody);
     // Bullet's solver needs both ends in its world.
     for (BodyState* b : {own, other})
         if (b) {
+            SweepWhenFast(*b);
             ++b->joints;
             if (b->rayOnly && b->inWorld) {
                 RemoveBodyFromWorld(*b);
@@ -1324,16 +1408,20 @@ void PhysicsWorld::Impl::ProjectJoints() {
         JointState& j = *jp;
         if (!j.built || !j.joint->enableProjection || !j.own || j.own->kinematic) continue;
         btRigidBody& body = *j.own->body;
-        btTransform frameA = body.getWorldTransform() * j.constraint->getAFrame();
+        btTransform frameA = body.getWorldTransform() * j.frameInOwnBody;
         btTransform frameB =
             (j.other ? j.other->body->getWorldTransform() : btTransform::getIdentity()) *
-            j.constraint->getBFrame();
+            j.frameInOtherBody;
         btVector3 error = frameB.getOrigin() - frameA.getOrigin();
         float limit = std::max(0.0f, j.joint->projectionDistance);
         btTransform w = body.getWorldTransform();
         bool moved = false;
-        if (error.length() > limit) {
-            w.setOrigin(w.getOrigin() + error);
+        // Put back only as far as the joint may stretch: all the way, a shin
+        // snapped up to a thigh pressed low by the body above went through
+        // the floor, and the floor lifts it out only over half a second.
+        const float stretch = error.length();
+        if (stretch > limit) {
+            w.setOrigin(w.getOrigin() + error * (1.0f - limit / stretch));
             moved = true;
         }
         // Turned too far past the swing cone: turn back about the anchor.

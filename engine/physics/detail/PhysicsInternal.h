@@ -2,8 +2,9 @@
 // The physics world's own bookkeeping around Bullet. Only engine/physics
 // sources include this header; no Bullet type leaves the folder.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <memory>
@@ -211,12 +212,13 @@ struct JointState {
     size_t index = 0;
     BodyState* own = nullptr;
     BodyState* other = nullptr;
-    std::unique_ptr<btConeTwistConstraint> constraint;
+    std::unique_ptr<btTypedConstraint> constraint;
     bool built = false;
     bool haveFrames = false;
     btTransform frameInOwnObject = btTransform::getIdentity();    // object space
     btTransform frameInOtherObject = btTransform::getIdentity();  // object (or world) space
-    float twistMid = 0;  // degrees
+    btTransform frameInOwnBody = btTransform::getIdentity();      // the built joint's, mass frame
+    btTransform frameInOtherBody = btTransform::getIdentity();    // mass (or world) frame
 };
 
 }  // namespace engine::physics_detail

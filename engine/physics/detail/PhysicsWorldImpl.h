@@ -37,9 +37,16 @@ struct Dispatcher : btCollisionDispatcher {
 /// active object before each step, but kinematic bodies only move when
 /// their transforms do, and the sync has already refreshed those. With a
 /// crowd of animated limbs that halves the box work of a step.
+///
+/// And one it does differently: a fast ragdoll limb gets predictive contacts
+/// (see SweepWhenFast in PhysicsWorld.cpp), which the solver honours
+/// together with the limb's joints. Bullet would then also cut the limb's
+/// move short at the first touch along a sweep, on its own, which holds
+/// it off the floor while its joints let the rest of the body fall past.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    void integrateTransforms(btScalar timeStep) override;
 };
 
 /// A world shape from a collider's current transform (not the physics copy).

@@ -10,6 +10,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/support/RagdollMeasure.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -22,32 +23,6 @@ std::string DummyScene(const std::string& ragdoll, const std::string& rotation =
       {"name": "Dummy", "position": [0, 1.2, 0], "rotation": )" + rotation + R"(, "components": [
         {"type": "ProceduralHumanoid", "bodyMesh": false, "face": false},
         )" + ragdoll + R"(]}]})";
-}
-
-/// Where each joint's anchor sits on the body it hangs from, as built.
-struct JointPin {
-    CharacterJoint* joint;
-    Vec3 onConnected;
-};
-
-std::vector<JointPin> Pins(SceneObject& root) {
-    std::vector<JointPin> pins;
-    for (CharacterJoint* j : root.GetComponentsInChildren<CharacterJoint>()) {
-        const Transform& limb = j->sceneObject().transform();
-        const Transform& above = j->connectedBody->sceneObject().transform();
-        pins.push_back({j, above.InverseTransformPoint(limb.TransformPoint(j->anchor))});
-    }
-    return pins;
-}
-
-float WidestGap(const std::vector<JointPin>& pins) {
-    float gap = 0;
-    for (const JointPin& p : pins) {
-        const Transform& limb = p.joint->sceneObject().transform();
-        const Transform& above = p.joint->connectedBody->sceneObject().transform();
-        gap = std::max(gap, glm::length(limb.TransformPoint(p.joint->anchor) - above.TransformPoint(p.onConnected)));
-    }
-    return gap;
 }
 
 }  // namespace
@@ -91,12 +66,12 @@ TEST(HumanoidRagdoll, FallsLiesStillAndKeepsItsLimbsOnTheirJoints) {
         SceneObject& dummy = *w.Find("/Dummy");
         Transform& hips = w.Find("/Dummy/hips")->transform();
         const float startHeight = hips.position().y;
-        const std::vector<JointPin> pins = Pins(dummy);
+        const std::vector<testing_support::JointPin> pins = testing_support::Pins(dummy);
         ASSERT_EQ(pins.size(), 10u);
         float widest = 0;
         for (int i = 0; i < 400; ++i) {
             w.Frames(1);
-            widest = std::max(widest, WidestGap(pins));
+            widest = std::max(widest, testing_support::WidestGap(pins));
         }
         EXPECT_LT(hips.position().y, startHeight - 0.6f);  // it fell
         EXPECT_GT(hips.position().y, 0.0f);                // onto the floor, not through it

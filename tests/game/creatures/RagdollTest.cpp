@@ -157,9 +157,11 @@ TEST(Ragdolls, ASlidingBodyIsRecentredAtMostOnceASecond) {
     slideHips(2.0f);
     w.Frames(10);
     EXPECT_GT(glm::length(zombie.transform().position() - hips.position()), 1.5f) << "not again within a second";
-    w.Frames(45);
+    // The next re-centring comes a second after the first; the body may
+    // still be sliding then, so the root is checked in that very frame.
+    for (int frame = 0; frame < 45 && helper.lastUpdateTime == first; ++frame) w.Frames(1);
     EXPECT_GT(helper.lastUpdateTime, first + 1.0f);
-    EXPECT_LT(glm::length(zombie.transform().position() - hips.position()), 0.1f);
+    EXPECT_LT(glm::length(zombie.transform().position() - hips.position()), 0.01f);
 }
 
 namespace {
