@@ -5,6 +5,8 @@
 // shoots).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/input/VirtualInput.h"
@@ -20,8 +22,8 @@ struct ScreenSize {
 };
 constexpr ScreenSize kScreens[] = {{1280, 720}, {800, 600}, {720, 1280}};
 
-constexpr const char* kControls[] = {"/HUD/Joystick/Base", "/HUD/Joystick/Knob", "/HUD/FireButton",
-                                     "/HUD/GunButton", "/HUD/ItemsButton"};
+constexpr const char* kControls[] = {"/HUD/Joystick/Base", "/HUD/Joystick/Knob", "/HUD/LookStick/Base",
+                                     "/HUD/FireButton",     "/HUD/GunButton",     "/HUD/ItemsButton"};
 
 std::string Name(ScreenSize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
@@ -128,4 +130,32 @@ TEST(LevelTouchControls, EachButtonUnderTheFirstFingerPressesItsOwnNameOnly) {
                 EXPECT_TRUE(hud.w.Find("/HUD/InventoryPanel")->activeSelf()) << what << ": the inventory opened";
             }
         }
+}
+
+TEST(LevelTouchControls, AFingerOnTheLookStickTurnsTheViewWithoutWalkingOrShooting) {
+    for (ScreenSize s : kScreens) {
+        Hud hud(s);
+        const std::string what = Name(s);
+        const Vec2 knob = hud.Centre("/HUD/LookStick/Knob");
+        const float reach = hud.Rect("/HUD/LookStick/Base").rectSize().x * 0.5f * hud.Scale();
+        const float yaw = hud.w.Find("/CameraRig")->transform().eulerAngles().y;
+        bool fired = false;
+        float looked = 0, walked = 0;
+        hud.in().TouchBegin(1, knob);
+        hud.w.Frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            hud.in().TouchMove(1, knob + Vec2(reach * std::min(1.0f, static_cast<float>(i) / 5), 0));
+            hud.w.Frames(1);
+            fired |= hud.in().GetButton("Fire1");
+            looked = hud.in().GetAxis("Mouse X");
+            walked = std::max(walked, std::abs(hud.in().GetAxis("Vertical")));
+        }
+        hud.in().TouchEnd(1, knob);
+        hud.w.Frames(2);
+        EXPECT_GT(looked, 0.5f) << what;
+        EXPECT_NE(hud.w.Find("/CameraRig")->transform().eulerAngles().y, yaw) << what << ": the view turned";
+        EXPECT_EQ(walked, 0) << what;
+        EXPECT_FALSE(fired) << what;
+        EXPECT_EQ(hud.in().GetAxis("Mouse X"), 0) << what << ": let go, the view rests";
+    }
 }

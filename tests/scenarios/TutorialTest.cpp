@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/ui/Image.h"
+#include "game/player/ButtnUIByTouch.h"
 #include "game/player/HumAimatorController.h"
 #include "game/player/HumWeaponContr.h"
+#include "game/player/MobileJoystick.h"
 #include "game/player/WeaponGun.h"
 #include "game/progress/GameProgress.h"
 #include "game/ui/LoadSceneBtn.h"
@@ -159,4 +161,37 @@ TEST(TutorialScene, TheMainMenuButtonOpensIt) {
     w->LoadScene(load->_sceneIndex);
     w.Frames(1);
     EXPECT_TRUE(w.Find("/Tutorial/Look"));
+}
+
+// Every step can be followed on a touch screen alone: each control a hint
+// names is on the screen and drives what the step counts.
+TEST(TutorialScene, EveryStepHasAnOnScreenControl) {
+    Tutorial t;
+    const struct {
+        const char* path;
+        const char* drives;
+    } buttons[] = {{"/HUD/GunButton", "Fire2"},
+                   {"/HUD/FireButton", "Fire1"},
+                   {"/HUD/ItemsButton", "Fire3"},
+                   {"/Tutorial/Finish/OkButton", "Submit"}};
+    for (const auto& b : buttons) {
+        SceneObject* o = t.w.Find(b.path);
+        ASSERT_TRUE(o) << b.path;
+        auto* touch = o->GetComponent<game::ButtnUIByTouch>();
+        ASSERT_TRUE(touch) << b.path;
+        EXPECT_EQ(touch->keyName, b.drives) << b.path;
+    }
+    const struct {
+        const char* path;
+        const char* horizontal;
+        const char* vertical;
+    } sticks[] = {{"/HUD/Joystick", "Horizontal", "Vertical"}, {"/HUD/LookStick", "Mouse X", "Mouse Y"}};
+    for (const auto& s : sticks) {
+        SceneObject* o = t.w.Find(s.path);
+        ASSERT_TRUE(o) << s.path;
+        auto* stick = o->GetComponent<game::MobileJoystick>();
+        ASSERT_TRUE(stick) << s.path;
+        EXPECT_EQ(stick->horizontalAxisName, s.horizontal) << s.path;
+        EXPECT_EQ(stick->verticalAxisName, s.vertical) << s.path;
+    }
 }
