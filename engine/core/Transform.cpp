@@ -12,6 +12,17 @@ namespace {
 // and step, and the call costs as much as the arithmetic.
 inline Quat NormalizeInline(const Quat& q) { return glm::normalize(q); }
 
+// parent * local for two poses whose bottom rows are (0, 0, 0, 1), as every
+// transform's are: the product's terms that row would multiply by zero are
+// left out, and the sums run in the order of the full product.
+inline Mat4 PoseProduct(const Mat4& parent, const Mat4& local) {
+    Mat4 out;
+    for (int c = 0; c < 3; ++c)
+        out[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2];
+    out[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+    return out;
+}
+
 }  // namespace
 
 Transform::Transform(const Transform& o)
@@ -98,7 +109,7 @@ void Transform::UpdateWorld() const {
     local[2] *= localScale_.z;
     local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
+        world_ = PoseProduct(parent_->localToWorldMatrix(), local);
         worldRotation_ = NormalizeInline(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {

@@ -76,6 +76,7 @@ constexpr float kTouchDistance = 0.0f;  // a new pair counts once the surfaces m
 constexpr float kRestSpeed = 0.05f;     // m/s below which a contact uses static friction
 constexpr float kPoseEpsilon = 1e-5f;
 constexpr size_t kSyncAhead = 4;  // bodies the ray-only pass looks ahead
+constexpr int kRayTreeLookahead = 2;  // levels a moved ray-only leaf climbs before it is put back
 
 PhysicsObject* InfoOf(const btCollisionObject* o) {
     return static_cast<PhysicsObject*>(o->getUserPointer());
@@ -232,6 +233,10 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     dynamics.setForceUpdateAllAabbs(false);
     dynamics.setGravity(ToBt(gravity));
     layerMasks.fill(0xFFFFFFFFu);
+    // A zone that left its box is put back near where it was instead of
+    // from the top of its tree: a crowd's zones leave theirs every few
+    // steps, and they move a few centimetres at a time.
+    for (btDbvt& tree : rayTrees) tree.m_lkhd = kRayTreeLookahead;
     gContactAddedCallback = &ContactAdded;
     // The step's and the queries' work lists start with room for a level's
     // crowd, so a step with more contacts or a sweep past more colliders
