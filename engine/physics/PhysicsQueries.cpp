@@ -218,7 +218,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vec3& center, float radius, uint32_t
             if (!Accept(c, mask, triggers)) return;
             if (!c.bounds.Intersects(Bounds{center, Vec3(radius)})) return;
             ShapeHit h;
-            float d = PointShapeDistance(c.world, center, h.point);
+            float d = PointShapeDistance(c.world, center, h.point, radius);
             if (d > radius) return;
             h.t = d;
             Vec3 n = center - h.point;
@@ -258,7 +258,7 @@ bool PhysicsWorld::Impl::SphereCast(const Vec3& origin, float radius, const Vec3
     ShapeHit best;
     SweepCandidates(*this, origin, radius, dir, maxDistance, mask, triggers, [&](ColliderState& c) {
         Vec3 closest;
-        if (PointShapeDistance(c.world, origin, closest) <= radius) return;  // overlaps at the start
+        if (PointShapeDistance(c.world, origin, closest, radius) <= radius) return;  // overlaps at the start
         ShapeHit h;
         if (!SphereSweepShape(c.world, origin, radius, dir, maxDistance, h)) return;
         if (found && (h.t > best.t || (h.t == best.t && c.id > found->id))) return;
@@ -278,7 +278,7 @@ int PhysicsWorld::Impl::SphereCastAll(const Vec3& origin, float radius, const Ve
     SyncTransforms(mask);
     SweepCandidates(*this, origin, radius, dir, maxDistance, mask, triggers, [&](ColliderState& c) {
         ShapeHit h;
-        if (PointShapeDistance(c.world, origin, h.point) <= radius) {
+        if (PointShapeDistance(c.world, origin, h.point, radius) <= radius) {
             h.t = 0;
             h.normal = -dir;
             queryHits.push_back(QueryHit{&c, h});

@@ -358,7 +358,7 @@ bool RayShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float ma
     return false;
 }
 
-float PointShapeDistance(const WorldShape& s, const Vec3& p, Vec3& closest) {
+float PointShapeDistance(const WorldShape& s, const Vec3& p, Vec3& closest, float within) {
     Vec3 o = s.ToLocal(p);
     switch (s.kind) {
         case ShapeKind::Box: {
@@ -390,19 +390,22 @@ float PointShapeDistance(const WorldShape& s, const Vec3& p, Vec3& closest) {
         case ShapeKind::Mesh: {
             closest = p;
             if (!s.mesh || !s.mesh->shape) return kBig;
-            // Search outward: first a small box, then the whole mesh.
+            // Search outward: first a small box, then as far as asked (the
+            // whole mesh unless told). Every triangle with a point within
+            // a box's reach meets the box, so what is found there is exact,
+            // and the triangles of a smaller box come in the same order.
             MeshDistance cb;
             cb.scale = s.scale;
             cb.p = o;
             btVector3 lo, hi;
-            for (float reach : {1.0f, kBig}) {
+            for (float reach : {std::min(1.0f, within), within}) {
                 if (reach == kBig) {
                     s.mesh->shape->getAabb(btTransform::getIdentity(), lo, hi);
                 } else {
                     LocalBoundsToUnscaled(o - Vec3(reach), o + Vec3(reach), s.scale, lo, hi);
                 }
                 s.mesh->shape->processAllTriangles(&cb, lo, hi);
-                if (cb.bestSq <= reach * reach) break;
+                if (cb.bestSq <= reach * reach || reach == within) break;
             }
             if (cb.bestSq == kBig) return kBig;
             closest = s.ToWorld(cb.closest);

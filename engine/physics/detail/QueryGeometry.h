@@ -4,6 +4,7 @@
 // space. The queries use this instead of the simulation's shapes so results
 // are exact (no collision margins) and a ray can tell that it starts inside.
 
+#include <limits>
 #include <glm/mat3x3.hpp>
 
 #include "engine/core/Math.h"
@@ -43,8 +44,12 @@ struct ShapeHit {
 /// when the origin is inside the shape (or on its surface leaving it).
 bool RayShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxT, ShapeHit& hit);
 /// Distance from `p` to the shape's surface, 0 when inside; `closest` gets
-/// the nearest point of the shape.
-float PointShapeDistance(const WorldShape& s, const Vec3& p, Vec3& closest);
+/// the nearest point of the shape. A caller that only asks whether the
+/// shape is within `within` metres gets the same answer, point and
+/// distance up to there, but a mesh is only searched that far: farther
+/// ones read as some distance above `within`.
+float PointShapeDistance(const WorldShape& s, const Vec3& p, Vec3& closest,
+                         float within = std::numeric_limits<float>::max());
 /// A sphere moving along a unit direction, which must not touch the shape at
 /// its start. False on a miss or beyond maxT.
 bool SphereSweepShape(const WorldShape& s, const Vec3& origin, float radius, const Vec3& dir, float maxT,

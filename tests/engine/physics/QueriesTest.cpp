@@ -264,3 +264,37 @@ TEST(PhysicsQueries, EveryQuerySeesAColliderMovedByItsTransformRightAway) {
         EXPECT_FALSE(Physics::Raycast(Vec3(10, 5, 0), down));
     }
 }
+
+TEST(PhysicsQueries, SphereCastsSkipAMeshTheyStartOnAndHitOneFromAfar) {
+    testing_support::TestWorld w;
+    SceneObject& ground = w->CreateObject("Ground");
+    ground.transform().SetLocalScale(Vec3(4, 1, 4));
+    ground.AddComponent<MeshCollider>().SetMesh({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, {0, 1, 2, 0, 2, 3});
+    const struct {
+        Vec3 from;
+        float radius;
+        Vec3 dir;
+        bool hit;        // SphereCast, which skips what it starts in
+        float distance;  // of SphereCastAll's hit, 0 for one it starts in; < 0: none
+    } cases[] = {{Vec3(1, 0.2f, 1), 0.3f, Vec3(0, -1, 0), false, 0},
+                 {Vec3(3.5f, 0.2f, 3.5f), 0.25f, Vec3(0, 1, 0), false, 0},
+                 {Vec3(1, 5, 1), 0.3f, Vec3(0, -1, 0), true, 4.7f},
+                 {Vec3(2, 3, -2), 0.5f, Vec3(0, -1, 0), true, 2.5f},
+                 {Vec3(1, 3, 1), 0.3f, Vec3(0, 1, 0), false, -1}};
+    for (const auto& c : cases) {
+        RaycastHit hit;
+        ASSERT_EQ(Physics::SphereCast(c.from, c.radius, c.dir, hit, 10), c.hit) << c.from.y;
+        if (c.hit) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.from.y;
+        }
+        const std::vector<RaycastHit> all = Physics::SphereCastAll(c.from, c.radius, c.dir, 10);
+        ASSERT_EQ(all.size(), c.distance < 0 ? 0u : 1u) << c.from.y;
+        if (!all.empty()) {
+            EXPECT_NEAR(all[0].distance, c.distance, 1e-4f) << c.from.y;
+        }
+    }
+    // An overlap reaches the mesh only within its radius.
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 0.49f, 0), 0.5f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 1.49f, 0), 1.5f).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere(Vec3(0, 1.6f, 0), 1.5f).size(), 0u);
+}
