@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/player/HumPhysic.h"
 #include "game/player/HumUserController.h"
 #include "game/player/HumWeaponContr.h"
@@ -59,6 +60,13 @@ void HumSimpleLife::Die() {
     DestroyPart<HumUserController>(o);
     DestroyPart<HumPhysic>(o);
     if (auto* capsule = GetComponent<engine::Collider>()) engine::Destroy(*capsule);
+    // With its own gravity and its capsule gone the body would coast on the
+    // last blow's shove for ever, through walls and off the level: it stays
+    // where it fell.
+    if (auto* body = GetComponent<engine::RigidBody>()) {
+        body->SetVelocity(engine::Vec3(0));
+        body->SetIsKinematic(true);
+    }
     if (engine::Behaviour* feet = FootGrounding(o)) feet->SetEnabled(false);
     engine::Destroy(*this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // PlayerLifeIndicator: the player's remaining life as the fill of a Filled
 // image on its own object. It binds to the player's life once found and
-// looks again, step by step, after the player has died.
+// looks again, step by step, after the player has died; once the life it
+// showed is gone the bar is empty.
 
 #include "engine/core/Behaviour.h"
 
@@ -24,6 +25,9 @@ public:
 
     void OnStart() override;
     void OnPhysicsStep() override;
+
+private:
+    bool bound_ = false;  // a life was found once
 };
 
 }  // namespace game

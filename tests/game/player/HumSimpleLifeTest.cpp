@@ -4,6 +4,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/World.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/player/HumPhysic.h"
 #include "game/player/HumSimpleLife.h"
 #include "game/player/HumUserController.h"
@@ -92,4 +93,19 @@ TEST(PlayerLife, TheAssembledPlayerLosesControlsMovementWeaponsAndCapsuleAtDeath
     EXPECT_FALSE(player.GetComponent<game::HumPhysic>());
     EXPECT_FALSE(player.GetComponent<CapsuleCollider>());
     EXPECT_TRUE(player.GetComponent<Animator>()->GetBool("Death"));
+}
+
+TEST(PlayerLife, TheBodyStaysWhereItFellThoughABlowShovesIt) {
+    testing_support::TestWorld w;
+    w.Objects(R"([{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
+                  {"template": "templates/Player.json"}])");
+    w.Frames(3);
+    SceneObject& player = *w->scene().FindWithTag("Player");
+    player.GetComponent<HumSimpleLife>()->AddDamage(5);
+    w.Frames(1);
+    // A creature's blow lands on the body as it falls.
+    player.GetComponent<RigidBody>()->SetVelocity(Vec3(0, 0, 1.5f));
+    const Vec3 fell = player.transform().position();
+    w->StepSeconds(10);
+    EXPECT_LT(glm::distance(player.transform().position(), fell), 0.05f);
 }

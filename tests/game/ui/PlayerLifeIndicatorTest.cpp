@@ -33,6 +33,20 @@ TEST(PlayerLifeIndicator, FillsWithTheShareOfLifeLeftFromTheStepAfterItFindsIt) 
     EXPECT_FLOAT_EQ(bar.fillAmount(), 1);
 }
 
+TEST(PlayerLifeIndicator, TheKillingBlowEmptiesTheBar) {
+    testing_support::TestWorld w;
+    w.Objects(kScene);
+    auto& bar = *w.Find("/HUD/Bar")->GetComponent<engine::Image>();
+    auto& life = *w.Find("/Player/Body")->GetComponent<game::HumSimpleLife>();
+    w.Frames(2);
+    life.AddDamage(4);
+    w.Frames(1);
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 0.2f);
+    life.AddDamage(1);  // the life goes with this blow
+    w.Frames(2);
+    EXPECT_FLOAT_EQ(bar.fillAmount(), 0) << "dead, not a fifth alive";
+}
+
 TEST(PlayerLifeIndicator, WithoutAPlayerTheBarKeepsItsFill) {
     testing_support::TestWorld w;
     w.Objects(R"([{"name": "Bar", "components": [{"type": "RectTransform"},
