@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/RigidBody.h"
 #include "game/creatures/AIChar.h"
@@ -88,4 +89,36 @@ TEST(RagdollFloor, KnockedDownCreaturesLieOnTheGroundWithTheirJointsShut) {
             EXPECT_LT(widest, 0.03f);
             EXPECT_LT(hips.position().y, standing - 0.4f) << "it fell";
         }
+}
+
+// Standing up blends the lying limbs into the get-up animation, whose first
+// half second has the hands and knees on the floor pushing the body up; a
+// pose that reaches below the floor there drives the forearms or shins into
+// it as the blend ends. The limb colliders sit on the bones as the meshes do.
+TEST(RagdollFloor, TheGetUpAnimationsKeepTheLimbsOnTheFloor) {
+    const struct {
+        const char* creature;
+        const char* flag;
+        float deepest;  ///< metres
+    } cases[] = {{"templates/creatures/Zombie.json", "GetUpFromBack", 0.03f},
+                 {"templates/creatures/Zombie.json", "GetUpFromBelly", 0.03f},
+                 // The broad one's arms and legs are half as thick again as
+                 // the animation, made for a human build, allows for.
+                 {"templates/creatures/Creature1.json", "GetUpFromBack", 0.1f},
+                 {"templates/creatures/Creature1.json", "GetUpFromBelly", 0.06f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.creature) + " " + c.flag);
+        testing_support::TestWorld w;
+        SceneObject& creature = StandCreature(w, c.creature, Ground::Flat);
+        auto& anim = *creature.GetComponent<Animator>();
+        anim.SetBool(c.flag, true);
+        w.Frames(1);
+        anim.SetBool(c.flag, false);
+        testing_support::LimbDepth depth(w->scene(), creature);
+        for (int frame = 0; frame < 100; ++frame) {
+            w.Frames(1);
+            depth.Look();
+        }
+        EXPECT_LT(depth.metres(), c.deepest) << depth.limb() << " in frame " << depth.look();
+    }
 }
