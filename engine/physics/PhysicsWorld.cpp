@@ -370,7 +370,7 @@ btTransform PhysicsWorld::Impl::MassPose(const BodyState& b) const {
     btTransform w = ObjectPose(*b.transform);
     if (!b.massShifts) return w * b.mass;
     // The product's origin, and its basis, which the mass frame leaves as it is.
-    w.setOrigin(w(b.mass.getOrigin()));
+    w.setOrigin(w(ToBt(b.massOrigin)));
     return w;
 }
 
@@ -487,7 +487,7 @@ void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
     b.MoveTo(pose, static_cast<int64_t>(steps));
     b.bodyStale = true;
     b.placed = false;
-    if (!b.rayLeaf) return;
+    if (!b.hasRayLeaf) return;
     // The box of the shape at its new pose, from its box at rest: the
     // shape itself stays untouched.
     const btVector3 center = pose * b.localCenter;
@@ -775,6 +775,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
         if (!b.children.empty()) {
             LoosenBox(*b.body, b.loose);
             b.rayLeaf = rayTrees[b.rayTree].insert(btDbvtVolume::FromMM(b.loose.lo, b.loose.hi), b.body.get());
+            b.hasRayLeaf = true;
         }
     } else {
         // Back from the ray-only trees: Bullet derives the first velocity
@@ -805,6 +806,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (b.rayLeaf) {
         rayTrees[b.rayTree].remove(b.rayLeaf);
         b.rayLeaf = nullptr;
+        b.hasRayLeaf = false;
     } else if (!b.rayOnly) {
         dynamics.removeRigidBody(b.body.get());
     }
@@ -1143,6 +1145,7 @@ void PhysicsWorld::Impl::RebuildBody(BodyState& b) {
     }
     b.mass = principal;
     b.massShifts = principal.getBasis() == btMatrix3x3::getIdentity();
+    b.massOrigin = FromBt(principal.getOrigin());
     b.inertia = inertia;
     btTransform invMass = principal.inverse();
 
@@ -1512,14 +1515,13 @@ void PhysicsWorld::Impl::SyncRayMoved() {
         // A crowd of zones is scattered over the heap and each one's copy is
         // short: ask for the transform and then the body of the ones a few
         // places ahead, so that their memory arrives while this one is done.
-        // The body's first three lines hold all the pass reads of it but
-        // the current pose, which the line before gives.
+        // The body's first two lines hold all the pass reads of it but
+        // the current pose, which the first line gives.
         if (i + 2 * kSyncAhead < n) rayMoved[i + 2 * kSyncAhead].PrefetchWorldPose();
         if (i + kSyncAhead < n)
             if (BodyState* ahead = BatchedBodyOf(rayMoved[i + kSyncAhead].watchTag())) {
                 __builtin_prefetch(ahead);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 128);
             }
         if (i + kSyncAhead / 2 < n)
             if (const BodyState* ahead = BatchedBodyOf(rayMoved[i + kSyncAhead / 2].watchTag()))

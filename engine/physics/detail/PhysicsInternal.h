@@ -119,11 +119,6 @@ struct alignas(64) BodyState {
     // The body's transform, held here so the sync of a crowd of bodies does
     // not pass through each component to reach it.
     Transform* transform = nullptr;
-    // A kinematic body that nothing can touch stays out of Bullet's world
-    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
-    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
-    // it has none), and its velocity comes from the poses of its last steps.
-    btDbvtNode* rayLeaf = nullptr;
     // The steps taken when it last moved, and when it moved before that
     // (-1: not since it left Bullet's world). With the poses below they
     // give a ray-only body's velocity, that of its last step (see
@@ -132,8 +127,11 @@ struct alignas(64) BodyState {
     int64_t movedEarlier = -1;
     Vec3 scale{1};
     int layer = 0;
-    int rayTree = 0;
+    // The origin of `mass`, for the pose of a body whose mass frame only
+    // shifts it (`massShifts`).
+    Vec3 massOrigin{0};
     uint8_t poseSlot = 0;  // which of `poses` is the current one
+    bool hasRayLeaf = false;  // `rayLeaf` is set
     bool rayOnly = false;
     bool inWorld = false;
     // Every collider of the body is on the body's own object and none is an
@@ -148,7 +146,7 @@ struct alignas(64) BodyState {
     bool placed = true;
     bool bodyStale = false;
     bool kinematic = false;
-    // `mass` only shifts the origin (`mass.getOrigin()`): the pose is the
+    // `mass` only shifts the origin (to `massOrigin`): the pose is the
     // object's turned the same way, no rotation product needed.
     bool massShifts = false;
 
@@ -167,9 +165,9 @@ struct alignas(64) BodyState {
     // every step writes one pose each. Bullet's copy in `body` is brought up
     // to the current one only when something reads that (`bodyStale` until
     // then): a crowd of zones moves every step, and only what a query meets
-    // is ever read.
-    std::array<btTransform, 3> poses{btTransform::getIdentity(), btTransform::getIdentity(),
-                                     btTransform::getIdentity()};
+    // is ever read. Each pose fills a cache line of its own.
+    alignas(64) std::array<btTransform, 3> poses{btTransform::getIdentity(), btTransform::getIdentity(),
+                                                 btTransform::getIdentity()};
     const btTransform& pose() const { return poses[poseSlot]; }
     const btTransform& poseBefore() const { return poses[poseSlot == 0 ? 2 : poseSlot - 1]; }
     const btTransform& poseEarlier() const { return poses[poseSlot == 2 ? 0 : poseSlot + 1]; }
@@ -187,6 +185,13 @@ struct alignas(64) BodyState {
         }
         poses[poseSlot] = p;
     }
+
+    // A kinematic body that nothing can touch stays out of Bullet's world
+    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
+    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
+    // it has none), and its velocity comes from the poses of its last steps.
+    btDbvtNode* rayLeaf = nullptr;
+    int rayTree = 0;
 
     const SceneObject* object = nullptr;
     std::unique_ptr<btCompoundShape> compound;  // before the body, which uses it
