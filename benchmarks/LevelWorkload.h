@@ -7,7 +7,6 @@
 // every blow (its death would take its parts away and end the chase). The
 // town's distance-switched parts are held in.
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -25,7 +24,6 @@ namespace level_bench {
 struct LevelRun {
     std::filesystem::path data;
     engine::World world;
-    std::chrono::steady_clock::time_point started;
 
     static engine::WorldOptions Options(const std::filesystem::path& dir) {
         engine::WorldOptions o;
@@ -51,7 +49,6 @@ struct LevelRun {
             lod->ForceActivate();
             lod->CancelCalls(&game::VarnLodSystem::Work);
         }
-        started = std::chrono::steady_clock::now();
         if (auto* life = world.scene().FindWithTag("Player")->GetComponentInChildren<game::HumSimpleLife>())
             life->lifes = life->maxLife = 1e9f;
         const engine::SceneObject& zombie = world.Template("templates/creatures/Zombie.json");
@@ -74,13 +71,13 @@ struct LevelRun {
         std::filesystem::remove_all(data, ec);
     }
 
-    /// Steps `frames` frames and then more until the ammunition counter has
-    /// joined the ad service, a wall-clock second after it started (a
-    /// one-off allocation), however fast the frames ran.
+    /// Steps exactly `frames` frames. The ammunition counter joins the ad
+    /// service (a one-off allocation) a second of frame time after it
+    /// started, so any warm-up longer than that has it bound; counting
+    /// frames rather than waiting on the wall clock keeps the measured
+    /// stretch of the hunt the same on a fast machine and a slow one.
     void WarmUp(int frames, float step) {
-        constexpr auto kAdBindingWait = std::chrono::milliseconds(1500);
         world.StepFrames(frames, step);
-        while (std::chrono::steady_clock::now() - started < kAdBindingWait) world.StepFrame(step);
     }
 
     int Hunting() const {

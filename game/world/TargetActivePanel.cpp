@@ -3,6 +3,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/World.h"
 #include "engine/data/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/EntryFromTemplate.h"
@@ -45,7 +46,14 @@ void TargetActivePanel::OnStart() {
 }
 
 void TargetActivePanel::OnFrame() {
-    if (_buttons.empty() || !_rect) return;
+    if (_buttons.empty()) return;
+    // With the mouse turning the view, the panel runs from the pointer that
+    // goes for it; the key does what a click on the top button does.
+    if (engine::Input::GetKeyDown(kActionKey)) {
+        if (_buttons.front()) Pressed(*_buttons.front());
+        return;
+    }
+    if (!_rect) return;
     engine::Camera* camera = world().scene().MainCamera();
     if (!camera) return;
     _rect->SetPosition(camera->WorldToScreenPoint(_targetGlobalPosition));

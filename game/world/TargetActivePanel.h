@@ -2,7 +2,8 @@
 // TargetActivePanel: the column of action buttons that floats over the
 // object the player could act on. The player's search fills it through
 // inst(); each button runs its action and then empties the panel, so the
-// next search builds it afresh from what is still on offer.
+// next search builds it afresh from what is still on offer. The E key
+// presses the top button, for a player whose mouse turns the view.
 //
 // Content: the panel's object (with a RectTransform) carries, somewhere at
 // or below it, a template button whose own object has the Image that shows
@@ -18,6 +19,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/InlineFunction.h"
 #include "engine/core/Math.h"
+#include "engine/input/Key.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -32,6 +34,8 @@ class TargetActivePanel : public engine::Behaviour {
 public:
     /// What a button runs (kept in the panel: an offer allocates nothing).
     using PressOnBtn = engine::InlineFunction<void()>;
+    /// Presses the top button, as a click on it does.
+    static constexpr engine::Key kActionKey = engine::Key::E;
 
     /// The panel in use in the current run (set at start).
     static engine::Ref<TargetActivePanel>& inst();

@@ -247,3 +247,17 @@ TEST_F(SearchTest, ThePanelFollowsItsObjectOnScreen) {
 }
 
 }  // namespace
+
+TEST_F(SearchTest, TheActionKeyPressesTheTopButton) {
+    Inventar& crate = Container("Crate", {0, 0, 2.5f}, {{GOTypes::Silver_Key, 1}, {GOTypes::Gun_Ammo, 30}});
+    w.Frames(1);
+    ASSERT_EQ(Labels().size(), 2u);
+    w.input().KeyDown(TargetActivePanel::kActionKey);
+    w.Frames(1);
+    w.input().KeyUp(TargetActivePanel::kActionKey);
+    EXPECT_EQ(ContentsOf(PlayerInventar(*player)), (Contents{{GOTypes::Silver_Key, 1}})) << "as a click on it";
+    EXPECT_EQ(ContentsOf(crate), (Contents{{GOTypes::Gun_Ammo, 30}}));
+    EXPECT_TRUE(panel()._buttons.empty());
+    w.Frames(1);
+    EXPECT_EQ(ContentsOf(crate), (Contents{{GOTypes::Gun_Ammo, 30}})) << "one press, one action";
+}
