@@ -32,7 +32,7 @@ Transform::Transform(const Transform& o)
       localScale_(o.localScale_) {}
 
 Transform::~Transform() {
-    if (watch_ && watch_->Holds(*this)) watch_->Drop(*this);
+    if (watch_ && OnWatchList()) watch_->Drop(*this);
     // Children are owned by the scene, not by us: detach the links both ways
     // so neither side points at freed memory.
     for (Transform* c : children_) c->parent_ = nullptr;
@@ -55,7 +55,7 @@ void Transform::MarkDirty() {
 }
 
 void Transform::SetWatch(MovedTransforms* list, void* tag) {
-    if (watch_ && watch_->Holds(*this)) watch_->Drop(*this);
+    if (watch_ && OnWatchList()) watch_->Drop(*this);
     watch_ = list;
     watchTag_ = list ? tag : nullptr;
     // Read now, so the next change anywhere above reaches this transform.
@@ -63,6 +63,10 @@ void Transform::SetWatch(MovedTransforms* list, void* tag) {
 }
 
 // ------------------------------------------------------------------ moved transforms
+
+MovedTransforms::~MovedTransforms() {
+    for (Transform* t : items_) t->movedSlot_ = -1;
+}
 
 bool MovedTransforms::Holds(const Transform& t) const {
     const auto slot = static_cast<size_t>(t.movedSlot_);

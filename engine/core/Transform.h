@@ -25,7 +25,7 @@ public:
     MovedTransforms() = default;
     MovedTransforms(const MovedTransforms&) = delete;
     MovedTransforms& operator=(const MovedTransforms&) = delete;
-    ~MovedTransforms() = default;
+    ~MovedTransforms();
 
     bool empty() const { return items_.empty(); }
     size_t size() const { return items_.size(); }
@@ -157,8 +157,12 @@ private:
     void MarkDirty();
     /// Tells the watcher, once until it takes this transform off again.
     void NoteMoved() {
-        if (watch_ && !watch_->Holds(*this)) watch_->Add(*this);
+        if (watch_ && !OnWatchList()) watch_->Add(*this);
     }
+    /// Whether the watcher's list holds this transform now. A transform
+    /// never put on it, or taken off by a list that went away, does not ask
+    /// the list at all.
+    bool OnWatchList() const { return movedSlot_ >= 0 && watch_->Holds(*this); }
     /// The object's layer changed: the watcher hears of it like of a move.
     void NoteRelayered() {
         NoteMoved();
