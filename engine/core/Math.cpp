@@ -247,9 +247,6 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
 Quat Inverse(const Quat& q) {
     return glm::inverse(q);
 }
-Quat Normalize(const Quat& q) {
-    return glm::normalize(q);
-}
 
 }  // namespace engine::math
 

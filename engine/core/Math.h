@@ -118,7 +118,9 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
 Quat Lerp(const Quat& a, const Quat& b, float t);  ///< normalised lerp, t clamped
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 Quat Inverse(const Quat& q);
-Quat Normalize(const Quat& q);
+/// Inline: a skeleton normalises twice per bone and step, and a call costs
+/// as much as the arithmetic.
+inline Quat Normalize(const Quat& q) { return glm::normalize(q); }
 
 /// Degrees wrapped into [0, 360).
 float WrapDegrees360(float d);

@@ -8,10 +8,6 @@ namespace engine {
 
 namespace {
 
-// math::Normalize itself, inlined: a skeleton normalises twice per bone
-// and step, and the call costs as much as the arithmetic.
-inline Quat NormalizeInline(const Quat& q) { return glm::normalize(q); }
-
 // parent * local for two poses whose bottom rows are (0, 0, 0, 1), as every
 // transform's are: the product's terms that row would multiply by zero are
 // left out, and the sums run in the order of the full product.
@@ -114,7 +110,7 @@ void Transform::UpdateWorld() const {
     local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
         world_ = PoseProduct(parent_->localToWorldMatrix(), local);
-        worldRotation_ = NormalizeInline(parent_->worldRotation_ * localRotation_);
+        worldRotation_ = math::Normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
         world_ = local;
@@ -129,7 +125,7 @@ void Transform::SetLocalPosition(const Vec3& p) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(const Quat& q) {
-    localRotation_ = NormalizeInline(q);
+    localRotation_ = math::Normalize(q);
     MarkDirty();
 }
 void Transform::SetLocalScale(const Vec3& s) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/World.h"
@@ -33,6 +35,16 @@ struct Player {
         life = w.Find("/Player")->GetComponent<HumSimpleLife>();
     }
 };
+
+/// The player of the game's own template, assembled on a square floor
+/// `floorSize` metres across.
+SceneObject& AssembledPlayerOnFloor(testing_support::TestWorld& w, int floorSize) {
+    const std::string size = std::to_string(floorSize);
+    w.Objects(R"([{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [)" +
+              size + ", 1, " + size + R"(]}]}, {"template": "templates/Player.json"}])");
+    w.Frames(3);
+    return *w->scene().FindWithTag("Player");
+}
 
 }  // namespace
 
@@ -75,10 +87,7 @@ TEST(PlayerLife, ZeroAndNegativeDamageFireNoHit) {
 
 TEST(PlayerLife, TheAssembledPlayerLosesControlsMovementWeaponsAndCapsuleAtDeath) {
     testing_support::TestWorld w;
-    w.Objects(R"([{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
-                  {"template": "templates/Player.json"}])");
-    w.Frames(3);
-    SceneObject& player = *w->scene().FindWithTag("Player");
+    SceneObject& player = AssembledPlayerOnFloor(w, 20);
     auto* life = player.GetComponent<HumSimpleLife>();
     ASSERT_NE(life, nullptr) << "the assembly adds the life";
     EXPECT_EQ(life->lifes, 5);
@@ -97,10 +106,7 @@ TEST(PlayerLife, TheAssembledPlayerLosesControlsMovementWeaponsAndCapsuleAtDeath
 
 TEST(PlayerLife, TheBodyStaysWhereItFellThoughABlowShovesIt) {
     testing_support::TestWorld w;
-    w.Objects(R"([{"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
-                  {"template": "templates/Player.json"}])");
-    w.Frames(3);
-    SceneObject& player = *w->scene().FindWithTag("Player");
+    SceneObject& player = AssembledPlayerOnFloor(w, 60);
     player.GetComponent<HumSimpleLife>()->AddDamage(5);
     w.Frames(1);
     // A creature's blow lands on the body as it falls.
