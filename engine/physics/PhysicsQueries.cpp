@@ -101,38 +101,65 @@ struct RayClosest : btBroadphaseRayCallback {
     }
 };
 
+/// Calls visit(leaf) for the leaves of `tree` whose boxes, widened by
+/// lo..hi, the ray from `origin` touches before `ray.m_lambda_max`, which
+/// the visits may shorten as they find hits. Bullet's own walk keeps the
+/// length it started with and visits children in a fixed order; this one
+/// goes to the nearer child first and skips what lies past the nearest hit
+/// so far, so a shot into a crowd stops looking at the first zones it meets.
+template <class Visit>
+void WalkTree(const btDbvt& tree, const btBroadphaseRayCallback& ray, const btVector3& origin, const btVector3& lo,
+              const btVector3& hi, std::vector<PhysicsWorld::Impl::TreeStep>& stack, Visit&& visit) {
+    if (!tree.m_root) return;
+    // The distance along the ray at which it enters the widened box of a node, if before the end.
+    auto enters = [&](const btDbvtNode* n, btScalar& at) {
+        const btVector3 bounds[2] = {n->volume.Mins() - hi, n->volume.Maxs() - lo};
+        return btRayAabb2(origin, ray.m_rayDirectionInverse, ray.m_signs, bounds, at, 0, ray.m_lambda_max);
+    };
+    btScalar at = 0;
+    if (!enters(tree.m_root, at)) return;
+    stack.clear();
+    stack.push_back({tree.m_root, at});
+    while (!stack.empty()) {
+        const PhysicsWorld::Impl::TreeStep step = stack.back();
+        stack.pop_back();
+        if (step.at > ray.m_lambda_max) continue;  // a hit found since it was pushed lies nearer
+        if (step.node->isleaf()) {
+            visit(step.node);
+            continue;
+        }
+        btScalar a = 0, b = 0;
+        const bool inA = enters(step.node->childs[0], a);
+        const bool inB = enters(step.node->childs[1], b);
+        // The nearer goes on last, to be taken first.
+        if (inA && inB && a < b) {
+            stack.push_back({step.node->childs[1], b});
+            stack.push_back({step.node->childs[0], a});
+        } else {
+            if (inA) stack.push_back({step.node->childs[0], a});
+            if (inB) stack.push_back({step.node->childs[1], b});
+        }
+    }
+}
+
 /// Calls f(object) for the ray-only bodies (see PhysicsWorld::Impl::rayTrees)
 /// and the quiet triggers of the layers in `mask` whose boxes the ray of `ray` from `from` touches,
-/// widened by lo..hi (a swept box; zero for a plain ray), up to `length`.
+/// widened by lo..hi (a swept box; zero for a plain ray), up to the ray's length.
 template <class F>
-void WalkRayOnly(PhysicsWorld::Impl& w, const btBroadphaseRayCallback& ray, const Vec3& from, float length,
-                 const btVector3& lo, const btVector3& hi, uint32_t mask, F&& f) {
-    struct Visit : btDbvt::ICollide {
-        PhysicsWorld::Impl* w = nullptr;
-        F* f = nullptr;
-        void Process(const btDbvtNode* leaf) override {
-            const auto* o = static_cast<const btCollisionObject*>(leaf->data);
-            // A batched body's colliders follow its pose only once a query meets it.
-            const PhysicsObject* info = InfoOf(o);
-            if (info && info->body) w->EnsurePlaced(*info->body);
-            (*f)(o);
-        }
-    } visit;
-    visit.w = &w;
-    visit.f = &f;
-    unsigned int signs[3] = {ray.m_signs[0], ray.m_signs[1], ray.m_signs[2]};
+void WalkRayOnly(PhysicsWorld::Impl& w, const btBroadphaseRayCallback& ray, const Vec3& from, const btVector3& lo,
+                 const btVector3& hi, uint32_t mask, F&& f) {
+    auto visit = [&](const btDbvtNode* leaf) {
+        const auto* o = static_cast<const btCollisionObject*>(leaf->data);
+        // A batched body's colliders follow its pose only once a query meets it.
+        const PhysicsObject* info = InfoOf(o);
+        if (info && info->body) w.EnsurePlaced(*info->body);
+        f(o);
+    };
     const btVector3 origin = ToBt(from);
-    for (uint32_t layers = mask; layers != 0; layers &= layers - 1) {
-        const btDbvt& tree = w.rayTrees[std::countr_zero(layers)];
-        if (!tree.m_root) continue;
-        tree.rayTestInternal(tree.m_root, origin, origin, ray.m_rayDirectionInverse, signs, length, lo, hi,
-                             w.rayStack, visit);
-    }
+    for (uint32_t layers = mask; layers != 0; layers &= layers - 1)
+        WalkTree(w.rayTrees[std::countr_zero(layers)], ray, origin, lo, hi, w.treeSteps, visit);
     // The triggers no one hears, kept out of Bullet's world, are seen too.
-    const btDbvt& quiet = w.quietTriggers;
-    if (quiet.m_root && (mask & w.quietLayers))
-        quiet.rayTestInternal(quiet.m_root, origin, origin, ray.m_rayDirectionInverse, signs, length, lo, hi, w.rayStack,
-                              visit);
+    if (mask & w.quietLayers) WalkTree(w.quietTriggers, ray, origin, lo, hi, w.treeSteps, visit);
 }
 
 bool HitBefore(const PhysicsWorld::Impl::QueryHit& a, const PhysicsWorld::Impl::QueryHit& b) {
@@ -172,7 +199,7 @@ bool PhysicsWorld::Impl::Raycast(const Vec3& origin, const Vec3& direction, floa
     RayClosest cb(origin, dir, maxDistance, mask, triggers);
     broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
     const btVector3 none(0, 0, 0);
-    WalkRayOnly(*this, cb, origin, cb.best, none, none, mask,
+    WalkRayOnly(*this, cb, origin, none, none, mask,
                 [&](const btCollisionObject* o) { cb.Consider(o); });
     if (!cb.found) return false;
     if (out) FillHit(QueryHit{cb.found, cb.hit}, *out);
@@ -189,7 +216,7 @@ int PhysicsWorld::Impl::RaycastAll(const Vec3& origin, const Vec3& direction, fl
     RayCollect cb(dir, maxDistance, candidates);
     broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
     const btVector3 none(0, 0, 0);
-    WalkRayOnly(*this, cb, origin, maxDistance, none, none, mask,
+    WalkRayOnly(*this, cb, origin, none, none, mask,
                 [&](const btCollisionObject* o) { candidates.push_back(o); });
     for (const btCollisionObject* o : candidates)
         ForColliders(o, [&](ColliderState& c) {
@@ -211,7 +238,7 @@ int PhysicsWorld::Impl::OverlapSphere(const Vec3& center, float radius, uint32_t
     // box query allocates a stack on every call, its ray walk does not.
     RayCollect cb(Vec3(0), 0.0f, candidates);
     broadphase.rayTest(ToBt(center), ToBt(center), cb, ToBt(Vec3(-radius)), ToBt(Vec3(radius)));
-    WalkRayOnly(*this, cb, center, 0.0f, ToBt(Vec3(-radius)), ToBt(Vec3(radius)), mask,
+    WalkRayOnly(*this, cb, center, ToBt(Vec3(-radius)), ToBt(Vec3(radius)), mask,
                 [&](const btCollisionObject* o) { candidates.push_back(o); });
     for (const btCollisionObject* o : candidates)
         ForColliders(o, [&](ColliderState& c) {
@@ -239,7 +266,7 @@ void SweepCandidates(PhysicsWorld::Impl& w, const Vec3& origin, float radius, co
     RayCollect cb(dir, maxDistance, w.candidates);
     w.broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb, ToBt(Vec3(-radius)),
                          ToBt(Vec3(radius)));
-    WalkRayOnly(w, cb, origin, maxDistance, ToBt(Vec3(-radius)), ToBt(Vec3(radius)), mask,
+    WalkRayOnly(w, cb, origin, ToBt(Vec3(-radius)), ToBt(Vec3(radius)), mask,
                 [&](const btCollisionObject* o) { w.candidates.push_back(o); });
     for (const btCollisionObject* o : w.candidates)
         ForColliders(o, [&](ColliderState& c) {

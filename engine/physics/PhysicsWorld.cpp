@@ -77,6 +77,8 @@ constexpr float kRestSpeed = 0.05f;     // m/s below which a contact uses static
 constexpr float kPoseEpsilon = 1e-5f;
 constexpr size_t kSyncAhead = 4;  // bodies the ray-only pass looks ahead
 constexpr int kRayTreeLookahead = 2;  // levels a moved ray-only leaf climbs before it is put back
+constexpr float kRayLeadMoves = 16;   // moves like the last that a new ray-only box reaches ahead by
+constexpr float kRayLeadMost = 0.5f;  // metres it reaches ahead at most along each axis
 
 PhysicsObject* InfoOf(const btCollisionObject* o) {
     return static_cast<PhysicsObject*>(o->getUserPointer());
@@ -242,6 +244,7 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     // crowd, so a step with more contacts or a sweep past more colliders
     // than any before it does not allocate mid-play.
     candidates.reserve(kQueryRoom);
+    treeSteps.reserve(kQueryRoom);
     queryHits.reserve(kQueryRoom);
     points.reserve(kContactRoom);
     triggerTouches.reserve(kContactRoom);
@@ -420,7 +423,7 @@ bool PhysicsWorld::Impl::LoosenBox(const btCollisionObject& o, LooseBox& box) {
     return LoosenBox(lo, hi, box);
 }
 
-bool PhysicsWorld::Impl::LoosenBox(btVector3 lo, btVector3 hi, LooseBox& box) {
+bool PhysicsWorld::Impl::LoosenBox(btVector3 lo, btVector3 hi, LooseBox& box, const btVector3& lead) {
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;
@@ -428,8 +431,12 @@ bool PhysicsWorld::Impl::LoosenBox(btVector3 lo, btVector3 hi, LooseBox& box) {
                         hi.x() <= box.hi.x() && hi.y() <= box.hi.y() && hi.z() <= box.hi.z();
     if (inside) return false;
     const btVector3 slack(kKinematicBoxSlack, kKinematicBoxSlack, kKinematicBoxSlack);
-    box.lo = lo - slack;
-    box.hi = hi + slack;
+    const btVector3 zero(0, 0, 0);
+    btVector3 ahead = lead, behind = lead;
+    ahead.setMax(zero);
+    behind.setMin(zero);
+    box.lo = lo - slack + behind;
+    box.hi = hi + slack + ahead;
     return true;
 }
 
@@ -484,6 +491,13 @@ const btTransform& PoseAtStep(const BodyState& b, int64_t step) {
 
 void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
     if (pose == b.pose()) return;
+    // The box reaches ahead along the move, so that a body walking on
+    // leaves it less often: putting a leaf back costs a walk through the
+    // tree, and a crowd's zones drift out of their boxes every few steps.
+    btVector3 lead = (pose.getOrigin() - b.pose().getOrigin()) * kRayLeadMoves;
+    const btVector3 most(kRayLeadMost, kRayLeadMost, kRayLeadMost);
+    lead.setMin(most);
+    lead.setMax(-most);
     b.MoveTo(pose, static_cast<int64_t>(steps));
     b.bodyStale = true;
     b.placed = false;
@@ -492,7 +506,7 @@ void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
     // shape itself stays untouched.
     const btVector3 center = pose * b.localCenter;
     const btVector3 half = pose.getBasis().absolute() * b.localHalf;
-    if (LoosenBox(center - half, center + half, b.loose)) {
+    if (LoosenBox(center - half, center + half, b.loose, lead)) {
         btDbvtVolume box = btDbvtVolume::FromMM(b.loose.lo, b.loose.hi);
         rayTrees[b.rayTree].update(b.rayLeaf, box);
     }

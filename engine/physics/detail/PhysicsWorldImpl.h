@@ -89,7 +89,13 @@ struct PhysicsWorld::Impl {
     /// nothing this way: no broadphase pairs to look for as they move, no
     /// velocities to derive each step, no ground ray walking through them.
     std::array<btDbvt, 32> rayTrees;
-    btAlignedObjectArray<const btDbvtNode*> rayStack;  // reused by every tree walk
+    /// A node a query's walk of these trees has yet to look into, and how
+    /// far along the query's ray it begins.
+    struct TreeStep {
+        const btDbvtNode* node;
+        btScalar at;
+    };
+    std::vector<TreeStep> treeSteps;  // reused by every walk
     /// Layers holding something a kinematic solid could touch: moving bodies
     /// with solid colliders, and triggers.
     uint32_t pairLayers = 0;
@@ -197,8 +203,10 @@ struct PhysicsWorld::Impl {
     /// Widens the loose box of a kinematic body when the object's shape
     /// left it; true when it changed.
     bool LoosenBox(const btCollisionObject& o, physics_detail::LooseBox& box);
-    /// The same for a shape's box lo..hi.
-    static bool LoosenBox(btVector3 lo, btVector3 hi, physics_detail::LooseBox& box);
+    /// The same for a shape's box lo..hi; a new box also reaches `lead` further
+    /// the way it points.
+    static bool LoosenBox(btVector3 lo, btVector3 hi, physics_detail::LooseBox& box,
+                          const btVector3& lead = btVector3(0, 0, 0));
     /// The velocities of a body (m/s, rad/s), also of one outside Bullet's world.
     void BodyMotion(const physics_detail::BodyState& b, btVector3& linear, btVector3& angular) const;
     void Step(float dt);

@@ -75,6 +75,37 @@ TEST(UntouchableKinematic, EveryQueryFindsItWhereItsTransformIsNow) {
     EXPECT_TRUE(math::Equal(zone.GetComponent<RigidBody>()->worldCenterOfMass(), Vec3(-5, 1, 0)));
 }
 
+TEST(UntouchableKinematic, ARowOfWalkingZonesIsFoundNearestFirstFromEitherEnd) {
+    // Zones walking on (their boxes reach ahead of them), turning back
+    // (ahead is now behind) and one jumping far: each step a ray from either
+    // end of the row meets the first zone on its side where it is now, and
+    // one that gathers every hit still finds them all, past the first.
+    testing_support::TestWorld w;
+    constexpr int kZones = 30;
+    std::vector<SceneObject*> row;
+    for (int i = 0; i < kZones; ++i) row.push_back(&Zone(*w, Vec3(0.6f * i, 1, 0)));
+    w.Frames(1);
+    float shift = 0;
+    std::vector<RaycastHit> hits;
+    for (int step = 0; step < 90; ++step) {
+        SCOPED_TRACE(step);
+        shift += step < 45 ? 0.04f : -0.04f;
+        for (int i = 0; i < kZones; ++i) row[i]->transform().SetPosition(Vec3(0.6f * i + shift, 1, 0));
+        if (step == 60) row[0]->transform().SetPosition(Vec3(-10, 1, 0));
+        const float first = step == 60 ? -10.0f : shift;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vec3(-20, 1, 0), Vec3(1, 0, 0), hit, 100.0f, kZoneOnly));
+        EXPECT_EQ(&hit.collider->sceneObject(), row[0]);
+        EXPECT_NEAR(hit.point.x, first - 0.25f, 1e-3f);
+        ASSERT_TRUE(Physics::Raycast(Vec3(40, 1, 0), Vec3(-1, 0, 0), hit, 100.0f, kZoneOnly));
+        EXPECT_EQ(&hit.collider->sceneObject(), row.back());
+        EXPECT_NEAR(hit.point.x, 0.6f * (kZones - 1) + shift + 0.25f, 1e-3f);
+        ASSERT_EQ(Physics::RaycastAll(Vec3(-20, 1, 0), Vec3(1, 0, 0), hits, 100.0f, kZoneOnly), kZones);
+        for (int i = 1; i < kZones; ++i) EXPECT_EQ(&hits[i].collider->sceneObject(), row[i]);
+        w.Frames(1);
+    }
+}
+
 TEST(UntouchableKinematic, ItsNewLayerDecidesWhichQueriesSeeIt) {
     testing_support::TestWorld w;
     SceneObject& zone = Zone(*w, Vec3(0, 1, 0));
