@@ -501,7 +501,7 @@ void PhysicsWorld::Impl::MoveRayOnly(BodyState& b, const btTransform& pose) {
     b.MoveTo(pose, static_cast<int64_t>(steps));
     b.bodyStale = true;
     b.placed = false;
-    if (!b.hasRayLeaf) return;
+    if (!b.rayLeaf) return;
     // The box of the shape at its new pose, from its box at rest: the
     // shape itself stays untouched.
     const btVector3 center = pose * b.localCenter;
@@ -785,11 +785,10 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyState& b) {
             b.poses[b.poseSlot] = b.body->getWorldTransform();
         else
             b.ForgetMoves(b.body->getWorldTransform());
-        b.rayTree = b.layer;
+        b.rayTree = static_cast<uint8_t>(b.layer);
         if (!b.children.empty()) {
             LoosenBox(*b.body, b.loose);
             b.rayLeaf = rayTrees[b.rayTree].insert(btDbvtVolume::FromMM(b.loose.lo, b.loose.hi), b.body.get());
-            b.hasRayLeaf = true;
         }
     } else {
         // Back from the ray-only trees: Bullet derives the first velocity
@@ -820,7 +819,6 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(BodyState& b) {
     if (b.rayLeaf) {
         rayTrees[b.rayTree].remove(b.rayLeaf);
         b.rayLeaf = nullptr;
-        b.hasRayLeaf = false;
     } else if (!b.rayOnly) {
         dynamics.removeRigidBody(b.body.get());
     }

@@ -119,6 +119,11 @@ struct alignas(64) BodyState {
     // The body's transform, held here so the sync of a crowd of bodies does
     // not pass through each component to reach it.
     Transform* transform = nullptr;
+    // A kinematic body that nothing can touch stays out of Bullet's world
+    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
+    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
+    // it has none), and its velocity comes from the poses of its last steps.
+    btDbvtNode* rayLeaf = nullptr;
     // The steps taken when it last moved, and when it moved before that
     // (-1: not since it left Bullet's world). With the poses below they
     // give a ray-only body's velocity, that of its last step (see
@@ -131,24 +136,25 @@ struct alignas(64) BodyState {
     // shifts it (`massShifts`).
     Vec3 massOrigin{0};
     uint8_t poseSlot = 0;  // which of `poses` is the current one
-    bool hasRayLeaf = false;  // `rayLeaf` is set
-    bool rayOnly = false;
-    bool inWorld = false;
+    uint8_t rayTree = 0;
+    // Flags, as bits to leave the first line room for all of the above.
+    bool rayOnly : 1 = false;
+    bool inWorld : 1 = false;
     // Every collider of the body is on the body's own object and none is an
     // object of Bullet's world (a trigger): a ray-only one may be batched.
     // Kept by the body's rebuild.
-    bool selfContained = false;
+    bool selfContained : 1 = false;
     // Its transform is watched through the ray-only list (see
     // PhysicsWorld::Impl::rayMoved) rather than the one every query syncs.
-    bool batched = false;
+    bool batched : 1 = false;
     // Its colliders' world shapes match its pose; a batched body's are placed
     // when a query comes across it.
-    bool placed = true;
-    bool bodyStale = false;
-    bool kinematic = false;
+    bool placed : 1 = true;
+    bool bodyStale : 1 = false;
+    bool kinematic : 1 = false;
     // `mass` only shifts the origin (to `massOrigin`): the pose is the
     // object's turned the same way, no rotation product needed.
-    bool massShifts = false;
+    bool massShifts : 1 = false;
 
     LooseBox loose;  // a kinematic body's box in the broadphase or its ray-only tree
     // The centre and half size of the box of its solid shape in its mass
@@ -186,12 +192,6 @@ struct alignas(64) BodyState {
         poses[poseSlot] = p;
     }
 
-    // A kinematic body that nothing can touch stays out of Bullet's world
-    // (see PhysicsWorld::Impl::FitsRayOnly): queries find its solid colliders
-    // through `rayLeaf` in the ray-only tree of layer `rayTree` (no leaf when
-    // it has none), and its velocity comes from the poses of its last steps.
-    btDbvtNode* rayLeaf = nullptr;
-    int rayTree = 0;
 
     const SceneObject* object = nullptr;
     std::unique_ptr<btCompoundShape> compound;  // before the body, which uses it
