@@ -30,25 +30,31 @@ struct LimbDefault {
     RagdollShape shape;
     float mass;    ///< share of the body
     float radius;  ///< metres at 1.8 m and build 1 (capsule, sphere; box depth)
+    // The joint's twist and swing axes; zero is along the limb. A knee bends
+    // one way only: its bend is the twist, whose range, unlike a swing's,
+    // need not be the same both ways.
+    Vec3 axis;
     Vec3 swingAxis;
     float lowTwist, highTwist, swing1, swing2;
 };
 
 constexpr float kNoLimit = 0;
+constexpr Vec3 kAlong{0};  // an axis along the limb
 
 const std::array<LimbDefault, 11>& Defaults() {
     static const std::array<LimbDefault, 11> table = {{
-        {B::Hips, B::Spine, RagdollShape::Box, 0.16f, 0.10f, Vec3(1, 0, 0), kNoLimit, kNoLimit, kNoLimit, kNoLimit},
-        {B::Chest, B::Neck, RagdollShape::Box, 0.28f, 0.10f, Vec3(1, 0, 0), -15, 15, 20, 20},
-        {B::Head, B::Head, RagdollShape::Sphere, 0.08f, 0.12f, Vec3(1, 0, 0), -40, 40, 30, 30},
-        {B::LeftUpperArm, B::LeftLowerArm, RagdollShape::Capsule, 0.035f, 0.055f, Vec3(0, 0, 1), -30, 30, 70, 70},
-        {B::LeftLowerArm, B::LeftHand, RagdollShape::Capsule, 0.025f, 0.045f, Vec3(0, 1, 0), -10, 10, 90, 10},
-        {B::RightUpperArm, B::RightLowerArm, RagdollShape::Capsule, 0.035f, 0.055f, Vec3(0, 0, 1), -30, 30, 70, 70},
-        {B::RightLowerArm, B::RightHand, RagdollShape::Capsule, 0.025f, 0.045f, Vec3(0, 1, 0), -10, 10, 90, 10},
-        {B::LeftUpperLeg, B::LeftLowerLeg, RagdollShape::Capsule, 0.12f, 0.08f, Vec3(1, 0, 0), -20, 20, 60, 30},
-        {B::LeftLowerLeg, B::LeftFoot, RagdollShape::Capsule, 0.055f, 0.06f, Vec3(1, 0, 0), -5, 5, 80, 5},
-        {B::RightUpperLeg, B::RightLowerLeg, RagdollShape::Capsule, 0.12f, 0.08f, Vec3(1, 0, 0), -20, 20, 60, 30},
-        {B::RightLowerLeg, B::RightFoot, RagdollShape::Capsule, 0.055f, 0.06f, Vec3(1, 0, 0), -5, 5, 80, 5},
+        // Positive degrees about +x bring a shin back.
+        {B::Hips, B::Spine, RagdollShape::Box, 0.16f, 0.10f, kAlong, Vec3(1, 0, 0), kNoLimit, kNoLimit, kNoLimit, kNoLimit},
+        {B::Chest, B::Neck, RagdollShape::Box, 0.28f, 0.10f, kAlong, Vec3(1, 0, 0), -15, 15, 20, 20},
+        {B::Head, B::Head, RagdollShape::Sphere, 0.08f, 0.12f, kAlong, Vec3(1, 0, 0), -40, 40, 30, 30},
+        {B::LeftUpperArm, B::LeftLowerArm, RagdollShape::Capsule, 0.035f, 0.055f, kAlong, Vec3(0, 0, 1), -30, 30, 70, 70},
+        {B::LeftLowerArm, B::LeftHand, RagdollShape::Capsule, 0.025f, 0.045f, kAlong, Vec3(0, 1, 0), -10, 10, 90, 10},
+        {B::RightUpperArm, B::RightLowerArm, RagdollShape::Capsule, 0.035f, 0.055f, kAlong, Vec3(0, 0, 1), -30, 30, 70, 70},
+        {B::RightLowerArm, B::RightHand, RagdollShape::Capsule, 0.025f, 0.045f, kAlong, Vec3(0, 1, 0), -10, 10, 90, 10},
+        {B::LeftUpperLeg, B::LeftLowerLeg, RagdollShape::Capsule, 0.12f, 0.08f, kAlong, Vec3(1, 0, 0), -20, 20, 60, 30},
+        {B::LeftLowerLeg, B::LeftFoot, RagdollShape::Capsule, 0.055f, 0.06f, Vec3(1, 0, 0), kAlong, -5, 80, 5, 5},
+        {B::RightUpperLeg, B::RightLowerLeg, RagdollShape::Capsule, 0.12f, 0.08f, kAlong, Vec3(1, 0, 0), -20, 20, 60, 30},
+        {B::RightLowerLeg, B::RightFoot, RagdollShape::Capsule, 0.055f, 0.06f, Vec3(1, 0, 0), kAlong, -5, 80, 5, 5},
     }};
     return table;
 }
@@ -264,8 +270,9 @@ void HumanoidRagdoll::Build() {
         auto& joint = limb.AddComponent<CharacterJoint>();
         joint.connectedBody = above->GetComponent<RigidBody>();
         joint.anchor = Vec3(0);
-        joint.axis = glm::length(span) > 1e-4f ? math::Normalized(span) : math::kUp;
-        joint.swingAxis = d.swingAxis;
+        const Vec3 along = glm::length(span) > 1e-4f ? math::Normalized(span) : math::kUp;
+        joint.axis = d.axis == kAlong ? along : d.axis;
+        joint.swingAxis = d.swingAxis == kAlong ? along : d.swingAxis;
         joint.lowTwistLimit = std::clamp(*l.lowTwistLimit, -180.0f, 0.0f);
         joint.highTwistLimit = std::clamp(*l.highTwistLimit, 0.0f, 180.0f);
         joint.swing1Limit = std::clamp(*l.swing1Limit, 0.0f, 180.0f);

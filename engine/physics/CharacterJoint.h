@@ -4,9 +4,11 @@
 // twist limits and swing away from it within an elliptic cone (swing1 about
 // `swingAxis`, swing2 about the axis perpendicular to both). The two joined
 // bodies do not collide with each other. A cone more than twice as wide one
-// way as the other (a knee, an elbow) is held as a range on each of the
-// three axes instead: the physics library's cone does not hold a narrow
-// ellipse, and a knee folded straight through it under a falling body.
+// way as the other (an elbow), or a twist range more than three times the
+// wider swing (a knee bending about its twist axis, one way only), is held
+// as a range on each of the three axes instead: the physics library's cone
+// does not hold a narrow ellipse, and a knee folded straight through it
+// under a falling body.
 //
 // With projection on, a joint pulled apart by more than projectionDistance
 // (or turned past its limits by more than projectionAngle) is put back after

@@ -1299,6 +1299,14 @@ namespace {
 /// out tore the joint open and drove the shin into the floor. Such hinge-
 /// like ranges go on separate axes instead.
 constexpr float kWidestRoundCone = 2.0f;  ///< wider swing over narrower one a cone still holds
+/// Twist range over the wider swing a cone still holds. A knee that bends
+/// about its twist axis over a narrow cone went 30 degrees past its range,
+/// and the body around it never came to rest.
+constexpr float kWidestTwistOverCone = 3.0f;
+/// How much of an angular limit's overshoot the solver takes back in a
+/// step, where Bullet's own 0.2 left a knee rocking against its stop under
+/// the body lying on it.
+constexpr float kAngularStopErp = 0.5f;
 
 std::unique_ptr<btTypedConstraint> MakeConeJoint(const CharacterJoint& cj, btRigidBody& own,
                                                  btRigidBody& connected, btTransform frameInOwn,
@@ -1322,7 +1330,9 @@ std::unique_ptr<btTypedConstraint> MakeConeJoint(const CharacterJoint& cj, btRig
 }
 
 /// One angular limit per axis of the joint's frame (x twist, y swing1, z
-/// swing2), read as the limb's turn from the connected body.
+/// swing2), read as the limb's turn from the connected body: a range need
+/// not be the same both ways on the twist axis, so a knee bent about it
+/// bends one way only.
 std::unique_ptr<btTypedConstraint> MakeHingeLikeJoint(const CharacterJoint& cj, btRigidBody& own,
                                                       btRigidBody& connected,
                                                       const btTransform& frameInOwn,
@@ -1344,6 +1354,7 @@ std::unique_ptr<btTypedConstraint> MakeHingeLikeJoint(const CharacterJoint& cj, 
     // Bullet turns the other way about an axis than our left-handed degrees.
     joint->setAngularLowerLimit(btVector3(-high, -y, -z) * math::kDeg2Rad);
     joint->setAngularUpperLimit(btVector3(-low, y, z) * math::kDeg2Rad);
+    for (int axis = 3; axis < 6; ++axis) joint->setParam(BT_CONSTRAINT_STOP_ERP, kAngularStopErp, axis);
     return joint;
 }
 
@@ -1369,7 +1380,8 @@ std::unique_ptr<btTypedConstraint> MakeJointConstraint(const CharacterJoint& cj,
     btRigidBody& connected = other ? *other : btTypedConstraint::getFixedBody();
     const float wide = std::max(cj.swing1Limit, cj.swing2Limit);
     const float narrow = std::min(cj.swing1Limit, cj.swing2Limit);
-    if (wide <= narrow * kWidestRoundCone)
+    const float twist = std::clamp(cj.highTwistLimit, 0.0f, 180.0f) - std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
+    if (wide <= narrow * kWidestRoundCone && twist <= wide * kWidestTwistOverCone)
         return MakeConeJoint(cj, own, connected, frameInOwn, frameInOther);
     return MakeHingeLikeJoint(cj, own, connected, frameInOwn, frameInOther);
 }

@@ -25,6 +25,13 @@ std::string DummyScene(const std::string& ragdoll, const std::string& rotation =
         )" + ragdoll + R"(]}]})";
 }
 
+/// Degrees the shin has swung back from the thigh's line (negative: the
+/// knee bent the wrong way); the rig's bones point the character's way.
+float KneeBend(const Transform& thigh, const Transform& shin) {
+    const Vec3 down = thigh.InverseTransformDirection(shin.TransformDirection(Vec3(0, -1, 0)));
+    return std::atan2(-down.z, -down.y) * math::kRad2Deg;
+}
+
 }  // namespace
 
 TEST(HumanoidRagdoll, TemplateBuildsElevenLimbsOnTheLimbLayerWithTheWholeMass) {
@@ -68,11 +75,22 @@ TEST(HumanoidRagdoll, FallsLiesStillAndKeepsItsLimbsOnTheirJoints) {
         const float startHeight = hips.position().y;
         const std::vector<testing_support::JointPin> pins = testing_support::Pins(dummy);
         ASSERT_EQ(pins.size(), 10u);
-        float widest = 0;
+        const Transform* legs[2][2] = {
+            {dummy.transform().FindDeep("upper_leg_l"), dummy.transform().FindDeep("lower_leg_l")},
+            {dummy.transform().FindDeep("upper_leg_r"), dummy.transform().FindDeep("lower_leg_r")}};
+        float widest = 0, leastBend = 0, mostBend = 0;
         for (int i = 0; i < 400; ++i) {
             w.Frames(1);
             widest = std::max(widest, testing_support::WidestGap(pins));
+            for (const auto& leg : legs) {
+                const float bend = KneeBend(*leg[0], *leg[1]);
+                leastBend = std::min(leastBend, bend);
+                mostBend = std::max(mostBend, bend);
+            }
         }
+        // Knees fold forward only (they bent 95 degrees backwards once).
+        EXPECT_GT(leastBend, -10.0f);
+        EXPECT_LT(mostBend, 100.0f);
         EXPECT_LT(hips.position().y, startHeight - 0.6f);  // it fell
         EXPECT_GT(hips.position().y, 0.0f);                // onto the floor, not through it
         for (RigidBody* b : dummy.GetComponentsInChildren<RigidBody>())
