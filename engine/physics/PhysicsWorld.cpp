@@ -1308,11 +1308,17 @@ constexpr float kWidestTwistOverCone = 3.0f;
 /// the body lying on it.
 constexpr float kAngularStopErp = 0.5f;
 
+/// A joint's twist limits in degrees, each on its own side of zero.
+struct TwistRange {
+    float low, high;
+    explicit TwistRange(const CharacterJoint& cj)
+        : low(std::clamp(cj.lowTwistLimit, -180.0f, 0.0f)), high(std::clamp(cj.highTwistLimit, 0.0f, 180.0f)) {}
+};
+
 std::unique_ptr<btTypedConstraint> MakeConeJoint(const CharacterJoint& cj, btRigidBody& own,
                                                  btRigidBody& connected, btTransform frameInOwn,
                                                  btTransform frameInConnected) {
-    const float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
-    const float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
+    const auto [low, high] = TwistRange(cj);
     const float twistMid = (low + high) * 0.5f;
     const float twistSpan = (high - low) * 0.5f;
     // Centre the allowed twist range: Bullet's twist limit is symmetric.
@@ -1349,8 +1355,7 @@ std::unique_ptr<btTypedConstraint> MakeHingeLikeJoint(const CharacterJoint& cj, 
         connected, own, frameInConnected, frameInOwn, swing2InMiddle ? RO_XZY : RO_XYZ);
     joint->setLinearLowerLimit(btVector3(0, 0, 0));
     joint->setLinearUpperLimit(btVector3(0, 0, 0));
-    const float low = std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
-    const float high = std::clamp(cj.highTwistLimit, 0.0f, 180.0f);
+    const auto [low, high] = TwistRange(cj);
     // Bullet turns the other way about an axis than our left-handed degrees.
     joint->setAngularLowerLimit(btVector3(-high, -y, -z) * math::kDeg2Rad);
     joint->setAngularUpperLimit(btVector3(-low, y, z) * math::kDeg2Rad);
@@ -1380,8 +1385,8 @@ std::unique_ptr<btTypedConstraint> MakeJointConstraint(const CharacterJoint& cj,
     btRigidBody& connected = other ? *other : btTypedConstraint::getFixedBody();
     const float wide = std::max(cj.swing1Limit, cj.swing2Limit);
     const float narrow = std::min(cj.swing1Limit, cj.swing2Limit);
-    const float twist = std::clamp(cj.highTwistLimit, 0.0f, 180.0f) - std::clamp(cj.lowTwistLimit, -180.0f, 0.0f);
-    if (wide <= narrow * kWidestRoundCone && twist <= wide * kWidestTwistOverCone)
+    const TwistRange twist(cj);
+    if (wide <= narrow * kWidestRoundCone && twist.high - twist.low <= wide * kWidestTwistOverCone)
         return MakeConeJoint(cj, own, connected, frameInOwn, frameInOther);
     return MakeHingeLikeJoint(cj, own, connected, frameInOwn, frameInOther);
 }
