@@ -78,7 +78,7 @@ void AIChar::DecisionTick() {
 }
 
 void AIChar::FigthingOn() {
-    fighting_mode_ai_ = true;
+    fighting_mode_ai = true;
     t1 = interval * engine::Random::Value();
     speed = 1;
 }

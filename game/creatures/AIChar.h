@@ -35,7 +35,7 @@ public:
     void OnFrame() override;
 
     ThirdPersonCharacterForKovra* character() const;
-    bool Fighting_mode_ai() const { return fighting_mode_ai_; }
+    bool Fighting_mode_ai() const { return fighting_mode_ai; }
 
     void RecalcMoveDirection();
     void FigthingOn();
@@ -51,7 +51,7 @@ private:
     void DecisionTick();
 
     engine::Ref<ThirdPersonCharacterForKovra> character_;
-    bool fighting_mode_ai_ = true;
+    bool fighting_mode_ai = true;
     engine::NavMeshPath path_;
 };
 
